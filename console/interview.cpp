@@ -1,0 +1,83 @@
+// The interview run, step by step. Input is never validated: whatever the streams yield is taken,
+// and once the input has failed or ended every later read returns at once and the run goes on.
+#include "console/interview.hpp"
+
+#include "console/item_label.hpp"
+#include "console/report.hpp"
+#include "console/result_file.hpp"
+#include "console/result_text.hpp"
+
+namespace vesk42 {
+namespace {
+
+// Every prompt must be on the screen before the program waits, whatever `out` is attached to.
+template <typename T>
+void read_into(std::istream& in, std::ostream& out, T& value) {
+  out.flush();
+  in >> value;
+}
+
+void write_introduction(std::ostream& out, const Respondent& who) {
+  out << "\nHello\t" << who.first_name
+      << "\t you are about to participate in the VESK-42. This test is a \n self reporting "
+         "questionaire consisting of 42 questions examining DEPRESSION, \n ANXIETY & STRESS.\n";
+  out << "\n Please answer the following questions regarding how you have felt consistently over "
+         "the last 2 week period. Your answers MUST be a numeric value of 0 to 3. \n\n";
+  out << "Where 0 = Did not apply to me at all\n"
+      << "Where 1 = Applied to me to some degree, or some of the time\n"
+      << "Where 2 = Applied to me to a considerable degree, or a good part of time\n"
+      << "Where 3 = Applied to me very much, or most of the time\n\n\n";
+}
+
+void ask_items(std::istream& in, std::ostream& out, Answers& answers) {
+  for (const Item& item : kItemBank) {
+    // Item 1 follows the legend directly; every later prompt starts with a line of one space.
+    if (item.number != 1) {
+      out << " \n";
+    }
+    write_item_label(out, item) << '\n';
+    read_into(in, out, answers[static_cast<std::size_t>(item.number - 1)]);
+  }
+}
+
+// Discards two characters (the line end after the last answer and one ENTER), then waits for a
+// third, the second ENTER, and leaves it unread. The end of the input ends the wait.
+void exit_handshake(std::istream& in, std::ostream& out) {
+  out << "\nPlease press ENTER twice to exit...\n";
+  out.flush();
+  in.ignore(2);
+  in.peek();
+}
+
+}  // namespace
+
+int run_interview(std::istream& in, std::ostream& out, const SaveResult& save) {
+  RunRecord record;
+  Respondent& who = record.respondent;
+
+  out << "Hello how are you? \n\n";
+  out << " Please enter your first name \n\n";
+  read_into(in, out, who.first_name);
+  out << "\n Please enter your last name\n\n";
+  read_into(in, out, who.last_name);
+  out << "\n please enter today's date in format DD/MM/YYYY\n\n";
+  read_into(in, out, who.date);
+
+  write_introduction(out, who);
+  ask_items(in, out, record.answers);
+
+  record.scores = score(record.answers);
+  write_report(out, who.first_name, record.scores);
+  save(record);
+
+  exit_handshake(in, out);
+  return 0;
+}
+
+int run_interview(std::istream& in, std::ostream& out) {
+  return run_interview(in, out, [](const RunRecord& record) {
+    save_result_file(std::filesystem::path(kResultFileName), record);
+  });
+}
+
+}  // namespace vesk42

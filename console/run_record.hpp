@@ -1,0 +1,24 @@
+// What one run gathers: the respondent's identity, the answers and the scale scores.
+#pragma once
+
+#include <string>
+
+#include "questionnaire/scoring.hpp"
+
+namespace vesk42 {
+
+/// Three words exactly as typed; the date is never parsed.
+struct Respondent {
+  std::string first_name;
+  std::string last_name;
+  std::string date;
+};
+
+struct RunRecord {
+  Respondent respondent;
+  /// An answer the run never got to read (the input had ended or failed) stays 0.
+  Answers answers{};
+  ScaleScores scores;
+};
+
+}  // namespace vesk42

@@ -1,0 +1,265 @@
+// The whole interview driven in memory: what is read from each kind of input, and what follows.
+#include "console/interview.hpp"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <map>
+#include <sstream>
+
+namespace vesk42 {
+namespace {
+
+struct Outcome {
+  int status = -1;
+  int saves = 0;
+  RunRecord record;
+  std::string output;
+  std::string output_when_saved;
+  bool input_failed = false;
+  std::string unread;
+};
+
+Outcome interview(const std::string& input) {
+  std::istringstream in(input);
+  std::ostringstream out;
+  Outcome outcome;
+  outcome.status = run_interview(in, out, [&](const RunRecord& record) {
+    ++outcome.saves;
+    outcome.record = record;
+    outcome.output_when_saved = out.str();
+  });
+  outcome.output = out.str();
+  outcome.input_failed = in.fail();
+  in.clear();
+  outcome.unread.assign(std::istreambuf_iterator<char>(in), {});
+  return outcome;
+}
+
+std::string repeat(int times, const std::string& text) {
+  std::string all;
+  for (int i = 0; i < times; ++i) {
+    all += text;
+  }
+  return all;
+}
+
+constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
+
+const std::string kIdentity = "Ilka Varnsdottir 13/12/2026\n";
+const Respondent kIlka{"Ilka", "Varnsdottir", "13/12/2026"};
+
+struct InputCase {
+  std::string name;
+  std::string input;
+  Respondent respondent;
+  /// Answers of the items named here; every other item's answer is `others`.
+  std::map<int, std::int32_t> answers;
+  std::int32_t others;
+  bool input_failed;
+  std::string unread_prefix;
+};
+
+void PrintTo(const InputCase& c, std::ostream* os) { *os << c.name; }
+
+const InputCase kInputCases[] = {
+    {"Ordinary", kIdentity + repeat(42, "1\n") + "\n\n", kIlka, {}, 1, false, "\n"},
+    {"TwoWordsAtTheFirstNamePrompt",
+     "Ilka Varnsdottir\n13/12/2026\n" + repeat(42, "1\n") + "\n\n", kIlka, {}, 1, false, "\n"},
+    {"DateInThreeGroups",
+     "Ilka\nVarnsdottir\n13 12 2026\n" + repeat(40, "1\n") + "\n\n",
+     {"Ilka", "Varnsdottir", "13"},
+     {{1, 12}, {2, 2026}},
+     1,
+     false,
+     "\n"},
+    {"ThreeNumbersOnOneLine",
+     kIdentity + "0 3 2\n" + repeat(39, "1\n") + "\n\n",
+     kIlka,
+     {{1, 0}, {2, 3}, {3, 2}},
+     1,
+     false,
+     "\n"},
+    {"BlankLinesBeforeAnAnswer",
+     kIdentity + "\n\n\n3\n" + repeat(41, "1\n") + "\n\n",
+     kIlka,
+     {{1, 3}},
+     1,
+     false,
+     "\n"},
+    {"PlusSignAndLeadingZeros",
+     kIdentity + "+2\n007\n-0\n" + repeat(39, "1\n") + "\n\n",
+     kIlka,
+     {{1, 2}, {2, 7}, {3, 0}},
+     1,
+     false,
+     "\n"},
+    {"OutsideTheLegendIsStoredAsTyped",
+     kIdentity + "5\n-1\n" + repeat(40, "1\n") + "\n\n",
+     kIlka,
+     {{1, 5}, {2, -1}},
+     1,
+     false,
+     "\n"},
+    {"DigitThenLetter",
+     kIdentity + repeat(5, "1\n") + "2a\n" + repeat(36, "1\n") + "\n\n",
+     kIlka,
+     {{1, 1}, {2, 1}, {3, 1}, {4, 1}, {5, 1}, {6, 2}},
+     0,
+     true,
+     "a\n1\n"},
+    {"Fraction",
+     kIdentity + "2.5\n" + repeat(41, "1\n") + "\n\n",
+     kIlka,
+     {{1, 2}},
+     0,
+     true,
+     ".5\n1\n"},
+    {"ElevenNinesClampToTheLargestAnswer",
+     kIdentity + "99999999999\n" + repeat(41, "1\n") + "\n\n",
+     kIlka,
+     {{1, kMax}},
+     0,
+     true,
+     "\n1\n"},
+    {"LargeNegativeClampsToTheSmallestAnswer",
+     kIdentity + "3\n-99999999999999999999999\n" + repeat(40, "1\n") + "\n\n",
+     kIlka,
+     {{1, 3}, {2, kMin}},
+     0,
+     true,
+     "\n1\n"},
+    {"ExtremesThemselvesAreGoodAnswers",
+     kIdentity + "2147483647\n-2147483648\n" + repeat(40, "1\n") + "\n\n",
+     kIlka,
+     {{1, kMax}, {2, kMin}},
+     1,
+     false,
+     "\n"},
+    {"SignAlone", kIdentity + "+\n" + repeat(42, "1\n") + "\n\n", kIlka, {}, 0, true, "\n1\n"},
+    {"EndOfInputAtTheFirstPrompt", "", {}, {}, 0, true, ""},
+    {"EndOfInputAfterTheFirstName", "Ilka", {"Ilka", "", ""}, {}, 0, true, ""},
+    {"EndOfInputAmongTheAnswers",
+     kIdentity + repeat(10, "2\n"),
+     kIlka,
+     {{1, 2}, {2, 2}, {3, 2}, {4, 2}, {5, 2}, {6, 2}, {7, 2}, {8, 2}, {9, 2}, {10, 2}},
+     0,
+     true,
+     ""},
+    {"LastAnswerRightBeforeTheEnd", kIdentity + repeat(41, "1\n") + "3", kIlka, {{42, 3}}, 1, true,
+     ""},
+    // Only space, tab, line feed, vertical tab, form feed and carriage return separate words;
+    // NUL and bytes of 128 and above belong to the word.
+    {"OnlyTheSixWhitespaceCharactersSeparate",
+     std::string("\t\v\fI\xC5\x82ka\x85\r\nVarn\0sd\xA0ttir\f13/12/2026", 34) + "\v" +
+         repeat(41, "2\r\n") + "2\t\r\n\r\n",
+     {"I\xC5\x82ka\x85", std::string("Varn\0sd\xA0ttir", 12), "13/12/2026"},
+     {},
+     2,
+     false,
+     "\n"},
+};
+
+class InterviewInput : public testing::TestWithParam<InputCase> {};
+
+TEST_P(InterviewInput, StoresWhatWasTypedAndCarriesOn) {
+  const InputCase& c = GetParam();
+  const Outcome outcome = interview(c.input);
+
+  EXPECT_EQ(outcome.status, 0);
+  ASSERT_EQ(outcome.saves, 1);
+  EXPECT_EQ(outcome.record.respondent.first_name, c.respondent.first_name);
+  EXPECT_EQ(outcome.record.respondent.last_name, c.respondent.last_name);
+  EXPECT_EQ(outcome.record.respondent.date, c.respondent.date);
+  Answers expected;
+  expected.fill(c.others);
+  for (const auto& [number, answer] : c.answers) {
+    expected[static_cast<std::size_t>(number - 1)] = answer;
+  }
+  EXPECT_EQ(outcome.record.answers, expected);
+  EXPECT_EQ(outcome.record.scores, score(expected));
+  EXPECT_EQ(outcome.input_failed, c.input_failed);
+  EXPECT_TRUE(outcome.unread.starts_with(c.unread_prefix))
+      << "unread: " << testing::PrintToString(outcome.unread);
+
+  // Whatever was typed, the whole dialogue is written and ends with the exit prompt.
+  EXPECT_NE(outcome.output.find(" \n Q42: "), std::string::npos);
+  EXPECT_NE(outcome.output.find("\nThank you for completing the VESK-42 V2\n\n"),
+            std::string::npos);
+  EXPECT_TRUE(outcome.output.ends_with("\nPlease press ENTER twice to exit...\n"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Interview, InterviewInput, testing::ValuesIn(kInputCases),
+                         [](const auto& test) { return test.param.name; });
+
+TEST(Interview, WritesTheDialogueInOrder) {
+  const Outcome outcome = interview(kIdentity + repeat(42, "0\n") + "\n\n");
+  const std::string& out = outcome.output;
+  EXPECT_TRUE(out.starts_with("Hello how are you? \n\n"
+                              " Please enter your first name \n\n"
+                              "\n Please enter your last name\n\n"
+                              "\n please enter today's date in format DD/MM/YYYY\n\n"
+                              "\nHello\tIlka\t you are about to participate in the VESK-42. "
+                              "This test is a \n self reporting questionaire consisting of 42 "
+                              "questions examining DEPRESSION, \n ANXIETY & STRESS.\n"
+                              "\n Please answer the following questions regarding how you have "
+                              "felt consistently over the last 2 week period. Your answers MUST "
+                              "be a numeric value of 0 to 3. \n\n"
+                              "Where 0 = Did not apply to me at all\n"
+                              "Where 1 = Applied to me to some degree, or some of the time\n"
+                              "Where 2 = Applied to me to a considerable degree, or a good part "
+                              "of time\n"
+                              "Where 3 = Applied to me very much, or most of the time\n\n\n"
+                              " Q1: I found myself getting upset by quite trival things\n"
+                              " \n Q2: I was aware of dryness of my mouth\n"
+                              " \n Q3: I couldn't seem to experience any positive feeling at "
+                              "all \n \n Q4: "))
+      << out.substr(0, 1200);
+  EXPECT_TRUE(out.ends_with(" \n Q42: I found it difficult to work up the initiative to do things\n"
+                            "\n Hello \tIlka\t Your test results are as follows:\n\n"
+                            " Your Depression scale result is 0\n\n"
+                            " Your Stress scale result is 0\n\n"
+                            " Your Anxiety scale result is 0\n\n"
+                            "The above scores have identified you experience\n"
+                            "\n\n Normal - NO DEPRESSION\n"
+                            "\n\n Normal - NO STRESS\n"
+                            "\n\n Normal - NO ANXIETY\n"
+                            "\nThank you for completing the VESK-42 V2\n\n"
+                            "\nPlease press ENTER twice to exit...\n"));
+}
+
+TEST(Interview, SavesOnceAfterTheReportAndBeforeTheExitPrompt) {
+  const Outcome outcome = interview(kIdentity + repeat(42, "1\n") + "\n\n");
+  ASSERT_EQ(outcome.saves, 1);
+  EXPECT_TRUE(outcome.output_when_saved.ends_with("\nThank you for completing the VESK-42 V2\n\n"));
+  EXPECT_EQ(outcome.output.substr(outcome.output_when_saved.size()),
+            "\nPlease press ENTER twice to exit...\n");
+}
+
+struct HandshakeCase {
+  std::string name;
+  std::string after_last_answer;
+  std::string unread;
+};
+
+void PrintTo(const HandshakeCase& c, std::ostream* os) { *os << c.name; }
+
+class ExitHandshake : public testing::TestWithParam<HandshakeCase> {};
+
+// The handshake discards two characters of any kind and leaves the third unread.
+TEST_P(ExitHandshake, DiscardsExactlyTwoCharacters) {
+  const HandshakeCase& c = GetParam();
+  const Outcome outcome = interview(kIdentity + repeat(41, "1\n") + "1" + c.after_last_answer);
+  EXPECT_EQ(outcome.unread, c.unread);
+}
+
+INSTANTIATE_TEST_SUITE_P(Interview, ExitHandshake,
+                         testing::Values(HandshakeCase{"TwoPresses", "\n\n\n", "\n"},
+                                         HandshakeCase{"LineOfText", "\nbye\n", "ye\n"},
+                                         HandshakeCase{"AnyCharacters", "XYZ", "Z"},
+                                         HandshakeCase{"OnePressThenTheEnd", "\n\n", ""}),
+                         [](const auto& test) { return test.param.name; });
+
+}  // namespace
+}  // namespace vesk42

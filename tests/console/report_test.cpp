@@ -1,0 +1,81 @@
+// The console results report, byte for byte.
+#include "console/report.hpp"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+namespace vesk42 {
+namespace {
+
+ScaleScores scores_of(Score depression, Score stress, Score anxiety) {
+  ScaleScores scores;
+  scores[Scale::Depression] = depression;
+  scores[Scale::Stress] = stress;
+  scores[Scale::Anxiety] = anxiety;
+  return scores;
+}
+
+std::string report(std::string_view first_name, const ScaleScores& scores) {
+  std::ostringstream out;
+  write_report(out, first_name, scores);
+  return out.str();
+}
+
+TEST(Report, AllNormal) {
+  EXPECT_EQ(report("Ilka", scores_of(0, 0, 0)),
+            "\n Hello \tIlka\t Your test results are as follows:\n\n"
+            " Your Depression scale result is 0\n\n"
+            " Your Stress scale result is 0\n\n"
+            " Your Anxiety scale result is 0\n\n"
+            "The above scores have identified you experience\n"
+            "\n\n Normal - NO DEPRESSION\n"
+            "\n\n Normal - NO STRESS\n"
+            "\n\n Normal - NO ANXIETY\n"
+            "\nThank you for completing the VESK-42 V2\n\n");
+}
+
+TEST(Report, AllExtremelySevereAddsTwoBlankLinesAfterAnxiety) {
+  EXPECT_EQ(report("Ilka", scores_of(42, 42, 42)),
+            "\n Hello \tIlka\t Your test results are as follows:\n\n"
+            " Your Depression scale result is 42\n\n"
+            " Your Stress scale result is 42\n\n"
+            " Your Anxiety scale result is 42\n\n"
+            "The above scores have identified you experience\n"
+            "\n\n Extremely Severe DEPRESSION\n"
+            "\n\n Extremely Severe STRESS\n"
+            "\n\n Extremely Severe ANXIETY\n\n\n"
+            "\nThank you for completing the VESK-42 V2\n\n");
+}
+
+// Each scale gets its own verdict from its own bounds, always in the order Depression, Stress,
+// Anxiety; 13 is Moderate depression but Normal stress.
+TEST(Report, ClassifiesEachScaleByItsOwnBounds) {
+  const std::string text = report("Ilka", scores_of(13, 13, 13));
+  EXPECT_NE(text.find("experience\n"
+                      "\n\n Moderate DEPRESSION\n"
+                      "\n\n Normal - NO STRESS\n"
+                      "\n\n Moderate ANXIETY\n"
+                      "\nThank"),
+            std::string::npos)
+      << text;
+}
+
+TEST(Report, WritesScoresInPlainDecimal) {
+  const std::string text = report("Ilka", scores_of(-14, 30064771058, 7));
+  EXPECT_NE(text.find(" Your Depression scale result is -14\n\n"), std::string::npos) << text;
+  EXPECT_NE(text.find(" Your Stress scale result is 30064771058\n\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("\n\n Normal - NO DEPRESSION\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("\n\n Extremely Severe STRESS\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("\n\n Mild ANXIETY\n"), std::string::npos) << text;
+}
+
+TEST(BandText, NamesTheBandAndTheScale) {
+  EXPECT_EQ(band_text(Scale::Depression, Band::Mild), "\n\n Mild DEPRESSION");
+  EXPECT_EQ(band_text(Scale::Stress, Band::Severe), "\n\n Severe STRESS");
+  EXPECT_EQ(band_text(Scale::Anxiety, Band::Normal), "\n\n Normal - NO ANXIETY");
+  EXPECT_EQ(band_text(Scale::Stress, Band::ExtremelySevere), "\n\n Extremely Severe STRESS");
+}
+
+}  // namespace
+}  // namespace vesk42
