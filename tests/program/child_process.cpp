@@ -1,0 +1,183 @@
+// Child process over pipes, for tests that drive the built program like a console would.
+#include "child_process.hpp"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <fstream>
+#include <stdexcept>
+#include <system_error>
+
+namespace vesk42::testing {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+[[noreturn]] void fail(const char* what) { throw std::system_error(errno, std::generic_category(), what); }
+
+int remaining_ms(Clock::time_point deadline) {
+  const auto left = std::chrono::duration_cast<milliseconds>(deadline - Clock::now()).count();
+  return left > 0 ? static_cast<int>(left) : 0;
+}
+
+std::string read_file(const std::string& path) {
+  std::ifstream file(path);
+  return {std::istreambuf_iterator<char>(file), {}};
+}
+
+}  // namespace
+
+ChildProcess::ChildProcess(const std::vector<std::string>& argv, const std::filesystem::path& cwd) {
+  // A write to a child that has already gone must fail in the test, not kill it.
+  ::signal(SIGPIPE, SIG_IGN);
+  std::array<int, 2> in{}, out{}, err{};
+  if (::pipe2(in.data(), O_CLOEXEC) != 0 || ::pipe2(out.data(), O_CLOEXEC) != 0 ||
+      ::pipe2(err.data(), O_CLOEXEC) != 0) {
+    fail("pipe");
+  }
+  std::vector<char*> args;
+  for (const std::string& arg : argv) {
+    args.push_back(const_cast<char*>(arg.c_str()));
+  }
+  args.push_back(nullptr);
+  const std::string dir = cwd.string();
+
+  pid_ = ::fork();
+  if (pid_ < 0) {
+    fail("fork");
+  }
+  if (pid_ == 0) {
+    if (::dup2(in[0], 0) < 0 || ::dup2(out[1], 1) < 0 || ::dup2(err[1], 2) < 0 ||
+        ::chdir(dir.c_str()) != 0) {
+      ::_exit(126);
+    }
+    ::execvp(args[0], args.data());
+    ::_exit(127);
+  }
+  ::close(in[0]);
+  ::close(out[1]);
+  ::close(err[1]);
+  in_ = in[1];
+  out_fd_ = out[0];
+  err_fd_ = err[0];
+  pidfd_ = static_cast<int>(::syscall(SYS_pidfd_open, pid_, 0));
+  if (pidfd_ < 0) {
+    fail("pidfd_open");
+  }
+}
+
+ChildProcess::~ChildProcess() {
+  if (!exit_status_) {
+    ::kill(pid_, SIGKILL);
+    ::waitpid(pid_, nullptr, 0);
+  }
+  for (int fd : {in_, out_fd_, err_fd_, pidfd_}) {
+    if (fd >= 0) {
+      ::close(fd);
+    }
+  }
+}
+
+void ChildProcess::write(std::string_view text) {
+  while (!text.empty()) {
+    const ssize_t written = ::write(in_, text.data(), text.size());
+    if (written < 0) {
+      fail("write to the program");
+    }
+    text.remove_prefix(static_cast<std::size_t>(written));
+  }
+}
+
+void ChildProcess::close_input() {
+  if (in_ >= 0) {
+    ::close(in_);
+    in_ = -1;
+  }
+}
+
+bool ChildProcess::pump(milliseconds patience) {
+  std::array<pollfd, 2> fds{{{out_fd_, POLLIN, 0}, {err_fd_, POLLIN, 0}}};
+  const int ready = ::poll(fds.data(), fds.size(), static_cast<int>(patience.count()));
+  if (ready < 0 && errno != EINTR) {
+    fail("poll");
+  }
+  if (ready <= 0) {
+    return false;
+  }
+  for (std::size_t i = 0; i < fds.size(); ++i) {
+    if (fds[i].fd < 0 || fds[i].revents == 0) {
+      continue;
+    }
+    std::array<char, 65536> buffer{};
+    const ssize_t got = ::read(fds[i].fd, buffer.data(), buffer.size());
+    if (got > 0) {
+      (i == 0 ? out_ : err_).append(buffer.data(), static_cast<std::size_t>(got));
+    } else {
+      ::close(fds[i].fd);
+      (i == 0 ? out_fd_ : err_fd_) = -1;
+    }
+  }
+  return true;
+}
+
+bool ChildProcess::read_until(std::string_view text, milliseconds patience) {
+  const auto deadline = Clock::now() + patience;
+  while (!out_.ends_with(text)) {
+    if (out_fd_ < 0 || !pump(milliseconds(remaining_ms(deadline)))) {
+      return false;
+    }
+  }
+  return true;
+}
+
+void ChildProcess::read_to_end(milliseconds patience) {
+  const auto deadline = Clock::now() + patience;
+  while ((out_fd_ >= 0 || err_fd_ >= 0) && pump(milliseconds(remaining_ms(deadline)))) {
+  }
+}
+
+bool ChildProcess::waiting_for_input(milliseconds patience) {
+  const auto deadline = Clock::now() + patience;
+  const std::string proc = "/proc/" + std::to_string(pid_);
+  const std::string reading_stdin = std::to_string(SYS_read) + " 0x0 ";
+  do {
+    int unread = -1;
+    if (::ioctl(in_, FIONREAD, &unread) == 0 && unread == 0) {
+      const std::string stat = read_file(proc + "/stat");
+      const auto state = stat.rfind(") ");
+      if (state != std::string::npos && stat.compare(state + 2, 1, "S") == 0 &&
+          read_file(proc + "/syscall").starts_with(reading_stdin)) {
+        return true;
+      }
+    }
+    if (pollfd exit{pidfd_, POLLIN, 0}; ::poll(&exit, 1, 0) > 0) {
+      return false;  // it ended instead of waiting
+    }
+    // Between looks, take in whatever it writes, for at most a moment.
+    pump(milliseconds(1));
+  } while (Clock::now() < deadline);
+  return false;
+}
+
+int ChildProcess::wait(milliseconds patience) {
+  const auto deadline = Clock::now() + patience;
+  read_to_end(patience);
+  if (pollfd exit{pidfd_, POLLIN, 0}; ::poll(&exit, 1, remaining_ms(deadline)) <= 0) {
+    return -1;
+  }
+  int status = 0;
+  if (::waitpid(pid_, &status, 0) != pid_) {
+    fail("waitpid");
+  }
+  exit_status_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return *exit_status_;
+}
+
+}  // namespace vesk42::testing

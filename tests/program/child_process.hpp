@@ -1,0 +1,57 @@
+// Runs the built program as a child process over pipes, as a person at a console would.
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vesk42::testing {
+
+using std::chrono::milliseconds;
+
+/// Generous: only a hung or broken program ever gets near it.
+inline constexpr milliseconds kPatience{30'000};
+
+class ChildProcess {
+ public:
+  /// Starts `argv` in `cwd` with its standard streams on fresh pipes.
+  ChildProcess(const std::vector<std::string>& argv, const std::filesystem::path& cwd);
+  ~ChildProcess();
+  ChildProcess(const ChildProcess&) = delete;
+  ChildProcess& operator=(const ChildProcess&) = delete;
+
+  void write(std::string_view text);
+  void close_input();
+
+  /// Collects the standard output until it ends with `text`; false if it never does.
+  bool read_until(std::string_view text, milliseconds patience = kPatience);
+  /// Collects both output streams until the child closes them.
+  void read_to_end(milliseconds patience = kPatience);
+  /// Waits until the child is blocked reading its standard input with nothing left in the pipe.
+  bool waiting_for_input(milliseconds patience = kPatience);
+  /// Waits for the exit and returns the exit status, or -1 on a signal or time-out.
+  int wait(milliseconds patience = kPatience);
+  bool exited() const { return exit_status_.has_value(); }
+
+  const std::string& out() const { return out_; }
+  const std::string& err() const { return err_; }
+
+ private:
+  bool pump(milliseconds patience);
+
+  pid_t pid_ = -1;
+  int pidfd_ = -1;
+  int in_ = -1;
+  int out_fd_ = -1;
+  int err_fd_ = -1;
+  std::string out_;
+  std::string err_;
+  std::optional<int> exit_status_;
+};
+
+}  // namespace vesk42::testing
