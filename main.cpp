@@ -3,4 +3,6 @@
 
 #include "console/interview.hpp"
 
-int main() { return vesk42::run_interview(std::cin, std::cout); }
+int main() {
+  return vesk42::run_interview(std::cin, std::cout, std::cerr);
+}

@@ -51,7 +51,7 @@ void exit_handshake(std::istream& in, std::ostream& out) {
 
 }  // namespace
 
-int run_interview(std::istream& in, std::ostream& out, const SaveResult& save) {
+int run_interview(std::istream& in, std::ostream& out, std::ostream& err, const SaveResult& save) {
   RunRecord record;
   Respondent& who = record.respondent;
 
@@ -68,15 +68,21 @@ int run_interview(std::istream& in, std::ostream& out, const SaveResult& save) {
 
   record.scores = score(record.answers);
   write_report(out, who.first_name, record.scores);
-  save(record);
+  int status = 0;
+  // The respondent must not leave believing the result was kept when it was not.
+  if (const std::error_code error = save(record)) {
+    out.flush();
+    err << "vesk42: cannot save " << kResultFileName << ": " << error.message() << std::endl;
+    status = 1;
+  }
 
   exit_handshake(in, out);
-  return 0;
+  return status;
 }
 
-int run_interview(std::istream& in, std::ostream& out) {
-  return run_interview(in, out, [](const RunRecord& record) {
-    save_result_file(std::filesystem::path(kResultFileName), record);
+int run_interview(std::istream& in, std::ostream& out, std::ostream& err) {
+  return run_interview(in, out, err, [](const RunRecord& record) {
+    return save_result_file(std::filesystem::path(kResultFileName), record);
   });
 }
 

@@ -4,20 +4,21 @@
 #include <functional>
 #include <istream>
 #include <ostream>
+#include <system_error>
 
 #include "console/run_record.hpp"
 
 namespace vesk42 {
 
-/// Stores a finished run somewhere; the program saves it to the result file.
-using SaveResult = std::function<void(const RunRecord&)>;
+/// Stores a finished run somewhere and says why it could not; the program saves to the result file.
+using SaveResult = std::function<std::error_code(const RunRecord&)>;
 
 /// Runs one interview: reads the identity and the 42 answers from `in`, writes the dialogue and
-/// the report to `out`, hands the record to `save` and waits for the exit handshake. Returns the
-/// exit status.
-int run_interview(std::istream& in, std::ostream& out, const SaveResult& save);
+/// the report to `out`, hands the record to `save` and waits for the exit handshake. A failed save
+/// is reported on `err` as one line. Returns the exit status: 0, or 1 if the save failed.
+int run_interview(std::istream& in, std::ostream& out, std::ostream& err, const SaveResult& save);
 
 /// The same, saving to the result file in the current directory.
-int run_interview(std::istream& in, std::ostream& out);
+int run_interview(std::istream& in, std::ostream& out, std::ostream& err);
 
 }  // namespace vesk42

@@ -1,15 +1,13 @@
-// Saves the result file in text mode, replacing any earlier one.
+// Saves the result file: the whole record or nothing, never half a file.
 #include "console/result_file.hpp"
 
-#include <fstream>
-
+#include "console/atomic_save.hpp"
 #include "console/result_text.hpp"
 
 namespace vesk42 {
 
-void save_result_file(const std::filesystem::path& path, const RunRecord& record) {
-  std::ofstream file(path, std::ios::out | std::ios::trunc);
-  write_result_text(file, record);
+std::error_code save_result_file(const std::filesystem::path& path, const RunRecord& record) {
+  return save_atomically(path, [&](std::ostream& out) { write_result_text(out, record); });
 }
 
 }  // namespace vesk42

@@ -19,9 +19,7 @@ using Score = std::int64_t;
 class ScaleScores {
  public:
   constexpr Score& operator[](Scale scale) { return scores_[static_cast<std::size_t>(scale)]; }
-  constexpr Score operator[](Scale scale) const {
-    return scores_[static_cast<std::size_t>(scale)];
-  }
+  constexpr Score operator[](Scale scale) const { return scores_[static_cast<std::size_t>(scale)]; }
   friend constexpr bool operator==(const ScaleScores&, const ScaleScores&) = default;
 
  private:

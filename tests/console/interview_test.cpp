@@ -2,7 +2,6 @@
 #include "console/interview.hpp"
 
 #include <gtest/gtest.h>
-
 #include <limits>
 #include <map>
 #include <sstream>
@@ -16,6 +15,7 @@ struct Outcome {
   RunRecord record;
   std::string output;
   std::string output_when_saved;
+  std::string errors;
   bool input_failed = false;
   std::string unread;
 };
@@ -23,12 +23,15 @@ struct Outcome {
 Outcome interview(const std::string& input) {
   std::istringstream in(input);
   std::ostringstream out;
+  std::ostringstream err;
   Outcome outcome;
-  outcome.status = run_interview(in, out, [&](const RunRecord& record) {
+  outcome.status = run_interview(in, out, err, [&](const RunRecord& record) {
     ++outcome.saves;
     outcome.record = record;
     outcome.output_when_saved = out.str();
+    return std::error_code{};
   });
+  outcome.errors = err.str();
   outcome.output = out.str();
   outcome.input_failed = in.fail();
   in.clear();
@@ -61,12 +64,19 @@ struct InputCase {
   std::string unread_prefix;
 };
 
-void PrintTo(const InputCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const InputCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 const InputCase kInputCases[] = {
     {"Ordinary", kIdentity + repeat(42, "1\n") + "\n\n", kIlka, {}, 1, false, "\n"},
     {"TwoWordsAtTheFirstNamePrompt",
-     "Ilka Varnsdottir\n13/12/2026\n" + repeat(42, "1\n") + "\n\n", kIlka, {}, 1, false, "\n"},
+     "Ilka Varnsdottir\n13/12/2026\n" + repeat(42, "1\n") + "\n\n",
+     kIlka,
+     {},
+     1,
+     false,
+     "\n"},
     {"DateInThreeGroups",
      "Ilka\nVarnsdottir\n13 12 2026\n" + repeat(40, "1\n") + "\n\n",
      {"Ilka", "Varnsdottir", "13"},
@@ -147,7 +157,12 @@ const InputCase kInputCases[] = {
      0,
      true,
      ""},
-    {"LastAnswerRightBeforeTheEnd", kIdentity + repeat(41, "1\n") + "3", kIlka, {{42, 3}}, 1, true,
+    {"LastAnswerRightBeforeTheEnd",
+     kIdentity + repeat(41, "1\n") + "3",
+     kIlka,
+     {{42, 3}},
+     1,
+     true,
      ""},
     // Only space, tab, line feed, vertical tab, form feed and carriage return separate words;
     // NUL and bytes of 128 and above belong to the word.
@@ -168,6 +183,7 @@ TEST_P(InterviewInput, StoresWhatWasTypedAndCarriesOn) {
   const Outcome outcome = interview(c.input);
 
   EXPECT_EQ(outcome.status, 0);
+  EXPECT_EQ(outcome.errors, "");
   ASSERT_EQ(outcome.saves, 1);
   EXPECT_EQ(outcome.record.respondent.first_name, c.respondent.first_name);
   EXPECT_EQ(outcome.record.respondent.last_name, c.respondent.last_name);
@@ -196,37 +212,34 @@ INSTANTIATE_TEST_SUITE_P(Interview, InterviewInput, testing::ValuesIn(kInputCase
 TEST(Interview, WritesTheDialogueInOrder) {
   const Outcome outcome = interview(kIdentity + repeat(42, "0\n") + "\n\n");
   const std::string& out = outcome.output;
-  EXPECT_TRUE(out.starts_with("Hello how are you? \n\n"
-                              " Please enter your first name \n\n"
-                              "\n Please enter your last name\n\n"
-                              "\n please enter today's date in format DD/MM/YYYY\n\n"
-                              "\nHello\tIlka\t you are about to participate in the VESK-42. "
-                              "This test is a \n self reporting questionaire consisting of 42 "
-                              "questions examining DEPRESSION, \n ANXIETY & STRESS.\n"
-                              "\n Please answer the following questions regarding how you have "
-                              "felt consistently over the last 2 week period. Your answers MUST "
-                              "be a numeric value of 0 to 3. \n\n"
-                              "Where 0 = Did not apply to me at all\n"
-                              "Where 1 = Applied to me to some degree, or some of the time\n"
-                              "Where 2 = Applied to me to a considerable degree, or a good part "
-                              "of time\n"
-                              "Where 3 = Applied to me very much, or most of the time\n\n\n"
-                              " Q1: I found myself getting upset by quite trival things\n"
-                              " \n Q2: I was aware of dryness of my mouth\n"
-                              " \n Q3: I couldn't seem to experience any positive feeling at "
-                              "all \n \n Q4: "))
+  EXPECT_TRUE(
+      out.starts_with("Hello how are you? \n\n"
+                      " Please enter your first name \n\n"
+                      "\n Please enter your last name\n\n"
+                      "\n please enter today's date in format DD/MM/YYYY\n\n"
+                      "\nHello\tIlka\t you are about to participate in the VESK-42. "
+                      "This test is a \n self reporting questionaire consisting of 42 "
+                      "questions examining DEPRESSION, \n ANXIETY & STRESS.\n"
+                      "\n Please answer the following questions regarding how you have "
+                      "felt consistently over the last 2 week period. Your answers MUST "
+                      "be a numeric value of 0 to 3. \n\n"
+                      "Where 0 = Did not apply to me at all\n"
+                      "Where 1 = Applied to me to some degree, or some of the time\n"
+                      "Where 2 = Applied to me to a considerable degree, or a good part "
+                      "of time\n"
+                      "Where 3 = Applied to me very much, or most of the time\n\n\n"
+                      " Q1: I found myself getting upset by quite trival things\n"
+                      " \n Q2: I was aware of dryness of my mouth\n"
+                      " \n Q3: I couldn't seem to experience any positive feeling at "
+                      "all \n \n Q4: "))
       << out.substr(0, 1200);
-  EXPECT_TRUE(out.ends_with(" \n Q42: I found it difficult to work up the initiative to do things\n"
-                            "\n Hello \tIlka\t Your test results are as follows:\n\n"
-                            " Your Depression scale result is 0\n\n"
-                            " Your Stress scale result is 0\n\n"
-                            " Your Anxiety scale result is 0\n\n"
-                            "The above scores have identified you experience\n"
-                            "\n\n Normal - NO DEPRESSION\n"
-                            "\n\n Normal - NO STRESS\n"
-                            "\n\n Normal - NO ANXIETY\n"
-                            "\nThank you for completing the VESK-42 V2\n\n"
-                            "\nPlease press ENTER twice to exit...\n"));
+  // The report (checked on its own elsewhere) follows the last item directly.
+  EXPECT_NE(out.find(" \n Q42: I found it difficult to work up the initiative to do things\n"
+                     "\n Hello \tIlka\t Your test results are as follows:\n\n"),
+            std::string::npos);
+  EXPECT_TRUE(
+      out.ends_with("\nThank you for completing the VESK-42 V2\n\n"
+                    "\nPlease press ENTER twice to exit...\n"));
 }
 
 TEST(Interview, SavesOnceAfterTheReportAndBeforeTheExitPrompt) {
@@ -237,13 +250,30 @@ TEST(Interview, SavesOnceAfterTheReportAndBeforeTheExitPrompt) {
             "\nPlease press ENTER twice to exit...\n");
 }
 
+TEST(Interview, AFailedSaveIsReportedAndTheRunEndsAsUsualWithStatus1) {
+  const std::string input = kIdentity + repeat(42, "1\n") + "\n\n";
+  std::istringstream in(input);
+  std::ostringstream out;
+  std::ostringstream err;
+  const int status = run_interview(in, out, err, [](const RunRecord&) {
+    return std::make_error_code(std::errc::no_space_on_device);
+  });
+  EXPECT_EQ(status, 1);
+  EXPECT_EQ(err.str(), "vesk42: cannot save vesk42result.txt: No space left on device\n");
+  // The console shows exactly what a successful run shows, exit handshake included.
+  EXPECT_EQ(out.str(), interview(input).output);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "\n");
+}
+
 struct HandshakeCase {
   std::string name;
   std::string after_last_answer;
   std::string unread;
 };
 
-void PrintTo(const HandshakeCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const HandshakeCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class ExitHandshake : public testing::TestWithParam<HandshakeCase> {};
 

@@ -2,7 +2,6 @@
 #include "console/report.hpp"
 
 #include <gtest/gtest.h>
-
 #include <sstream>
 
 namespace vesk42 {

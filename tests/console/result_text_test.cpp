@@ -2,7 +2,6 @@
 #include "console/result_text.hpp"
 
 #include <gtest/gtest.h>
-
 #include <sstream>
 #include <vector>
 
@@ -49,11 +48,11 @@ TEST(ResultText, HasTheFixedLayoutOf105Lines) {
   EXPECT_EQ(lines[86], "");
   EXPECT_EQ(lines[87], "Orsolya\t Your test results are as follows:");
   const std::vector<std::string> results(lines.begin() + 88, lines.begin() + 104);
-  EXPECT_EQ(results, (std::vector<std::string>{
-                         "", " ", "", "Your Depression scale result is 21",  //
-                         "", " ", "", "Your Stress scale result is -3",      //
-                         "", " ", "", "Your Anxiety scale result is 30064771058",  //
-                         "", "", "", ""}));
+  EXPECT_EQ(results,
+            (std::vector<std::string>{"", " ", "", "Your Depression scale result is 21",        //
+                                      "", " ", "", "Your Stress scale result is -3",            //
+                                      "", " ", "", "Your Anxiety scale result is 30064771058",  //
+                                      "", "", "", ""}));
   EXPECT_EQ(lines[104],
             "Thank you for completing the VESK-42  v2 (designed by the vesk42 project, 2026)");
   EXPECT_EQ(text.back(), ')');

@@ -1,40 +1,38 @@
 // Child process over pipes, for tests that drive the built program like a console would.
 #include "child_process.hpp"
 
+#include <array>
+#include <cerrno>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <stdexcept>
 #include <sys/ioctl.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
+#include <system_error>
 #include <unistd.h>
 
-#include <array>
-#include <cerrno>
-#include <fstream>
-#include <stdexcept>
-#include <system_error>
+#include "support/scratch_dir.hpp"
 
 namespace vesk42::testing {
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-[[noreturn]] void fail(const char* what) { throw std::system_error(errno, std::generic_category(), what); }
+[[noreturn]] void fail(const char* what) {
+  throw std::system_error(errno, std::generic_category(), what);
+}
 
 int remaining_ms(Clock::time_point deadline) {
   const auto left = std::chrono::duration_cast<milliseconds>(deadline - Clock::now()).count();
   return left > 0 ? static_cast<int>(left) : 0;
 }
 
-std::string read_file(const std::string& path) {
-  std::ifstream file(path);
-  return {std::istreambuf_iterator<char>(file), {}};
-}
-
 }  // namespace
 
-ChildProcess::ChildProcess(const std::vector<std::string>& argv, const std::filesystem::path& cwd) {
+ChildProcess::ChildProcess(const std::vector<std::string>& argv, const std::filesystem::path& cwd,
+                           const std::function<void()>& in_child) {
   // A write to a child that has already gone must fail in the test, not kill it.
   ::signal(SIGPIPE, SIG_IGN);
   std::array<int, 2> in{}, out{}, err{};
@@ -57,6 +55,9 @@ ChildProcess::ChildProcess(const std::vector<std::string>& argv, const std::file
     if (::dup2(in[0], 0) < 0 || ::dup2(out[1], 1) < 0 || ::dup2(err[1], 2) < 0 ||
         ::chdir(dir.c_str()) != 0) {
       ::_exit(126);
+    }
+    if (in_child) {
+      in_child();
     }
     ::execvp(args[0], args.data());
     ::_exit(127);

@@ -1,13 +1,13 @@
 // Runs the built program as a child process over pipes, as a person at a console would.
 #pragma once
 
-#include <sys/types.h>
-
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <sys/types.h>
 #include <vector>
 
 namespace vesk42::testing {
@@ -19,8 +19,10 @@ inline constexpr milliseconds kPatience{30'000};
 
 class ChildProcess {
  public:
-  /// Starts `argv` in `cwd` with its standard streams on fresh pipes.
-  ChildProcess(const std::vector<std::string>& argv, const std::filesystem::path& cwd);
+  /// Starts `argv` in `cwd` with its standard streams on fresh pipes. `in_child` runs in the new
+  /// process just before the program starts, to set its limits.
+  ChildProcess(const std::vector<std::string>& argv, const std::filesystem::path& cwd,
+               const std::function<void()>& in_child = {});
   ~ChildProcess();
   ChildProcess(const ChildProcess&) = delete;
   ChildProcess& operator=(const ChildProcess&) = delete;

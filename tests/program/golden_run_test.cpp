@@ -3,6 +3,7 @@
 
 #include "child_process.hpp"
 #include "program_under_test.hpp"
+#include "support/scratch_dir.hpp"
 
 namespace vesk42::testing {
 namespace {

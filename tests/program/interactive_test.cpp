@@ -1,9 +1,11 @@
-// The built program at a console: every prompt shows before it waits, and the exit needs two ENTERs.
+// The built program at a console: every prompt shows before it waits, and the exit needs two
+// ENTERs.
 #include <gtest/gtest.h>
 
 #include "child_process.hpp"
 #include "program_under_test.hpp"
 #include "questionnaire/item_bank.hpp"
+#include "support/scratch_dir.hpp"
 
 namespace vesk42::testing {
 namespace {

@@ -1,7 +1,6 @@
-// Where the program under test is, and a scratch directory for each of its runs.
+// Which program the tests run.
 #pragma once
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -9,23 +8,5 @@ namespace vesk42::testing {
 
 /// The command that starts the program: the built one unless VESK42_PROGRAM names another.
 std::vector<std::string> program_command();
-
-std::string read_file(const std::filesystem::path& path);
-void write_file(const std::filesystem::path& path, const std::string& content);
-
-/// A fresh, empty directory that is removed with everything in it at the end of the test.
-class ScratchDir {
- public:
-  ScratchDir();
-  ~ScratchDir();
-  ScratchDir(const ScratchDir&) = delete;
-  ScratchDir& operator=(const ScratchDir&) = delete;
-  const std::filesystem::path& path() const { return path_; }
-  /// The names of everything in the directory, sorted.
-  std::vector<std::string> entries() const;
-
- private:
-  std::filesystem::path path_;
-};
 
 }  // namespace vesk42::testing

@@ -1,9 +1,8 @@
 // The item bank and the scale key derived from it.
 #include "questionnaire/item_bank.hpp"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
+#include <gtest/gtest.h>
 #include <vector>
 
 namespace vesk42 {

@@ -2,7 +2,6 @@
 #include "questionnaire/scoring.hpp"
 
 #include <gtest/gtest.h>
-
 #include <limits>
 
 namespace vesk42 {
@@ -34,12 +33,10 @@ TEST(Score, CountsEachItemTowardItsOwnScaleOnly) {
   for (std::size_t i = 0; i < answers.size(); ++i) {
     answers[i] = static_cast<std::int32_t>(i + 1);
   }
-  EXPECT_EQ(score(answers), scores_of(3 + 5 + 10 + 13 + 16 + 17 + 21 + 24 + 26 + 31 + 34 + 37 +
-                                          38 + 42,
-                                      1 + 6 + 8 + 11 + 12 + 14 + 18 + 22 + 27 + 29 + 32 + 33 +
-                                          35 + 39,
-                                      2 + 4 + 7 + 9 + 15 + 19 + 20 + 23 + 25 + 28 + 30 + 36 +
-                                          40 + 41));
+  EXPECT_EQ(score(answers),
+            scores_of(3 + 5 + 10 + 13 + 16 + 17 + 21 + 24 + 26 + 31 + 34 + 37 + 38 + 42,
+                      1 + 6 + 8 + 11 + 12 + 14 + 18 + 22 + 27 + 29 + 32 + 33 + 35 + 39,
+                      2 + 4 + 7 + 9 + 15 + 19 + 20 + 23 + 25 + 28 + 30 + 36 + 40 + 41));
 }
 
 TEST(Score, StaysExactBeyondThe32BitRange) {

@@ -2,7 +2,6 @@
 #include "questionnaire/severity.hpp"
 
 #include <gtest/gtest.h>
-
 #include <limits>
 
 namespace vesk42 {
@@ -18,27 +17,27 @@ class ClassifyTest : public testing::TestWithParam<BandCase> {};
 
 TEST_P(ClassifyTest, PlacesTheScoreInItsBand) {
   const BandCase& c = GetParam();
-  EXPECT_EQ(classify(c.scale, c.score), c.band)
-      << name_of(c.scale) << " score " << c.score;
+  EXPECT_EQ(classify(c.scale, c.score), c.band) << name_of(c.scale) << " score " << c.score;
 }
 
 using enum Band;
 constexpr Score kLowest = std::numeric_limits<Score>::min();
 constexpr Score kHighest = std::numeric_limits<Score>::max();
 
-INSTANTIATE_TEST_SUITE_P(
-    Depression, ClassifyTest,
-    testing::Values(BandCase{Scale::Depression, kLowest, Normal},
-                    BandCase{Scale::Depression, -1, Normal}, BandCase{Scale::Depression, 0, Normal},
-                    BandCase{Scale::Depression, 9, Normal}, BandCase{Scale::Depression, 10, Mild},
-                    BandCase{Scale::Depression, 12, Mild},
-                    BandCase{Scale::Depression, 13, Moderate},
-                    BandCase{Scale::Depression, 19, Moderate},
-                    BandCase{Scale::Depression, 20, Severe},
-                    BandCase{Scale::Depression, 26, Severe},
-                    BandCase{Scale::Depression, 27, ExtremelySevere},
-                    BandCase{Scale::Depression, 42, ExtremelySevere},
-                    BandCase{Scale::Depression, kHighest, ExtremelySevere}));
+INSTANTIATE_TEST_SUITE_P(Depression, ClassifyTest,
+                         testing::Values(BandCase{Scale::Depression, kLowest, Normal},
+                                         BandCase{Scale::Depression, -1, Normal},
+                                         BandCase{Scale::Depression, 0, Normal},
+                                         BandCase{Scale::Depression, 9, Normal},
+                                         BandCase{Scale::Depression, 10, Mild},
+                                         BandCase{Scale::Depression, 12, Mild},
+                                         BandCase{Scale::Depression, 13, Moderate},
+                                         BandCase{Scale::Depression, 19, Moderate},
+                                         BandCase{Scale::Depression, 20, Severe},
+                                         BandCase{Scale::Depression, 26, Severe},
+                                         BandCase{Scale::Depression, 27, ExtremelySevere},
+                                         BandCase{Scale::Depression, 42, ExtremelySevere},
+                                         BandCase{Scale::Depression, kHighest, ExtremelySevere}));
 
 INSTANTIATE_TEST_SUITE_P(
     Stress, ClassifyTest,

@@ -1,0 +1,158 @@
+// Saving atomically: the whole file or the earlier one untouched, and never a stray file.
+#include "console/atomic_save.hpp"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include "support/scratch_dir.hpp"
+
+namespace vesk42 {
+namespace {
+
+using testing::read_file;
+using testing::ScratchDir;
+using testing::write_file;
+
+const std::string kEarlier = "an earlier respondent's result";
+
+std::error_code save(const std::filesystem::path& target, const std::string& content) {
+  return save_atomically(target, [&](std::ostream& out) { out << content; });
+}
+
+TEST(SaveAtomically, ReplacesTheEarlierFileWithExactlyTheNewContent) {
+  ScratchDir dir;
+  const auto target = dir.path() / "result.txt";
+  write_file(target, std::string(100'000, 'x'));
+  // Longer than any buffer, in pieces of every size, with line ends stored as they are.
+  std::string content;
+  for (int i = 0; i < 3000; ++i) {
+    content +=
+        std::string(static_cast<std::size_t>(i % 97), 'a' + static_cast<char>(i % 26)) + "\n";
+  }
+  content += std::string(200'000, 'z');
+
+  ASSERT_FALSE(save(target, content));
+  EXPECT_EQ(read_file(target), content);
+  EXPECT_EQ(dir.entries(), std::vector<std::string>{"result.txt"});
+}
+
+TEST(SaveAtomically, KeepsTheFilePrivateToItsOwner) {
+  ScratchDir dir;
+  const auto target = dir.path() / "result.txt";
+  write_file(target, kEarlier);
+  std::filesystem::permissions(target, std::filesystem::perms::all);
+  ASSERT_FALSE(save(target, "new"));
+  EXPECT_EQ(std::filesystem::status(target).permissions(),
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+}
+
+TEST(SaveAtomically, SavesIntoTheCurrentDirectoryByBareName) {
+  ScratchDir dir;
+  const auto before = std::filesystem::current_path();
+  std::filesystem::current_path(dir.path());
+  const std::error_code error = save("result.txt", "bare");
+  std::filesystem::current_path(before);
+  ASSERT_FALSE(error) << error.message();
+  EXPECT_EQ(read_file(dir.path() / "result.txt"), "bare");
+  EXPECT_EQ(dir.entries(), std::vector<std::string>{"result.txt"});
+}
+
+struct FailureCase {
+  std::string name;
+  std::string reason;
+  /// Prepares the scratch directory and returns the target to save to.
+  std::function<std::filesystem::path(const std::filesystem::path&)> prepare;
+};
+
+void PrintTo(const FailureCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class SaveFailure : public ::testing::TestWithParam<FailureCase> {};
+
+TEST_P(SaveFailure, ReportsTheReasonAndLeavesEverythingAsItWas) {
+  const FailureCase& c = GetParam();
+  ScratchDir dir;
+  write_file(dir.path() / "earlier.txt", kEarlier);
+  const auto target = c.prepare(dir.path());
+  const auto before = dir.entries();
+
+  const std::error_code error = save(target, "new content");
+
+  EXPECT_EQ(error.message(), c.reason);
+  EXPECT_EQ(dir.entries(), before);
+  EXPECT_EQ(read_file(dir.path() / "earlier.txt"), kEarlier);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SaveAtomically, SaveFailure,
+    ::testing::Values(FailureCase{"TargetIsADirectory", "Is a directory",
+                                  [](const std::filesystem::path& dir) {
+                                    std::filesystem::create_directory(dir / "result.txt");
+                                    write_file(dir / "result.txt" / "inside", kEarlier);
+                                    return dir / "result.txt";
+                                  }},
+                      FailureCase{"DirectoryIsMissing", "No such file or directory",
+                                  [](const std::filesystem::path& dir) {
+                                    return dir / "gone" / "result.txt";
+                                  }},
+                      FailureCase{"PathRunsThroughAFile", "Not a directory",
+                                  [](const std::filesystem::path& dir) {
+                                    return dir / "earlier.txt" / "result.txt";
+                                  }}),
+    [](const auto& test) { return test.param.name; });
+
+TEST(SaveAtomically, FailsInADirectoryItMayNotWriteTo) {
+  if (::geteuid() == 0) {
+    GTEST_SKIP() << "root may write anywhere; the program test runs this as another user";
+  }
+  ScratchDir dir;
+  const auto target = dir.path() / "earlier.txt";
+  write_file(target, kEarlier);
+  std::filesystem::permissions(
+      dir.path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+  EXPECT_EQ(save(target, "new").message(), "Permission denied");
+  EXPECT_EQ(read_file(target), kEarlier);
+  EXPECT_EQ(dir.entries(), std::vector<std::string>{"earlier.txt"});
+}
+
+/// Lowers this process's file-size limit for one test, as a full disk would stop a write.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    ::getrlimit(RLIMIT_FSIZE, &saved_);
+    saved_signal_ = ::signal(SIGXFSZ, SIG_IGN);
+    rlimit lowered = saved_;
+    lowered.rlim_cur = bytes;
+    ::setrlimit(RLIMIT_FSIZE, &lowered);
+  }
+  ~FileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &saved_);
+    ::signal(SIGXFSZ, saved_signal_);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  rlimit saved_{};
+  sighandler_t saved_signal_{};
+};
+
+TEST(SaveAtomically, AWriteThatFailsHalfWayLeavesTheEarlierFileWhole) {
+  ScratchDir dir;
+  const auto target = dir.path() / "result.txt";
+  write_file(target, kEarlier);
+  std::error_code error;
+  {
+    FileSizeLimit limit(4096);
+    error = save(target, std::string(10'000, 'n'));
+  }
+  EXPECT_EQ(error.message(), "File too large");
+  EXPECT_EQ(read_file(target), kEarlier);
+  EXPECT_EQ(dir.entries(), std::vector<std::string>{"result.txt"});
+}
+
+}  // namespace
+}  // namespace vesk42
