@@ -65,11 +65,14 @@ std::filesystem::path temporary_name_for(const std::filesystem::path& target) {
       "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
   std::random_device random;
   std::uniform_int_distribution<std::size_t> pick(0, kLetters.size() - 1);
-  std::string name = "." + target.filename().string() + ".";
+  std::string name = ".";
+  name += target.filename().string();
+  name += '.';
   for (int i = 0; i < 16; ++i) {
     name += kLetters[pick(random)];
   }
-  return target.parent_path() / (name + ".tmp");
+  name += ".tmp";
+  return target.parent_path() / name;
 }
 
 /// Removes the temporary file on every way out but a successful rename.

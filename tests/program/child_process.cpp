@@ -6,8 +6,10 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sstream>
 #include <stdexcept>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <system_error>
@@ -144,19 +146,44 @@ void ChildProcess::read_to_end(milliseconds patience) {
   }
 }
 
+// True when one of the child's threads sleeps in read() on the far end of our input pipe. Looking
+// at every thread and at the pipe, not at descriptor 0, also covers a launcher such as Wine that
+// reads the console through a descriptor of its own.
+bool ChildProcess::blocked_reading_input() const {
+  struct stat pipe_status {};
+  if (::fstat(in_, &pipe_status) != 0) {
+    return false;
+  }
+  const std::string our_pipe = "pipe:[" + std::to_string(pipe_status.st_ino) + "]";
+  const std::filesystem::path proc = "/proc/" + std::to_string(pid_);
+  std::error_code error;
+  for (const auto& task : std::filesystem::directory_iterator(proc / "task", error)) {
+    const std::string stat = read_file(task.path() / "stat");
+    const auto state = stat.rfind(") ");
+    if (state == std::string::npos || stat.compare(state + 2, 1, "S") != 0) {
+      continue;
+    }
+    std::istringstream syscall(read_file(task.path() / "syscall"));
+    long number = -1;
+    std::string fd;
+    if (!(syscall >> number >> fd) || number != SYS_read) {
+      continue;
+    }
+    const auto target = std::filesystem::read_symlink(
+        proc / "fd" / std::to_string(std::stol(fd, nullptr, 16)), error);
+    if (!error && target.string() == our_pipe) {
+      return true;
+    }
+  }
+  return false;
+}
+
 bool ChildProcess::waiting_for_input(milliseconds patience) {
   const auto deadline = Clock::now() + patience;
-  const std::string proc = "/proc/" + std::to_string(pid_);
-  const std::string reading_stdin = std::to_string(SYS_read) + " 0x0 ";
   do {
     int unread = -1;
-    if (::ioctl(in_, FIONREAD, &unread) == 0 && unread == 0) {
-      const std::string stat = read_file(proc + "/stat");
-      const auto state = stat.rfind(") ");
-      if (state != std::string::npos && stat.compare(state + 2, 1, "S") == 0 &&
-          read_file(proc + "/syscall").starts_with(reading_stdin)) {
-        return true;
-      }
+    if (::ioctl(in_, FIONREAD, &unread) == 0 && unread == 0 && blocked_reading_input()) {
+      return true;
     }
     if (pollfd exit{pidfd_, POLLIN, 0}; ::poll(&exit, 1, 0) > 0) {
       return false;  // it ended instead of waiting

@@ -45,6 +45,7 @@ class ChildProcess {
 
  private:
   bool pump(milliseconds patience);
+  bool blocked_reading_input() const;
 
   pid_t pid_ = -1;
   int pidfd_ = -1;

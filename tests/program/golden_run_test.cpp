@@ -16,14 +16,15 @@ TEST_P(GoldenRun, MatchesTheRecordedOutputAndFile) {
   const std::filesystem::path fixture = kFixtures / GetParam();
   ScratchDir dir;
   ChildProcess program(program_command(), dir.path());
-  program.write(read_file(fixture / "input"));
+  program.write(platform_text(read_file(fixture / "input")));
   program.close_input();
 
   EXPECT_EQ(program.wait(), 0);
-  EXPECT_EQ(program.out(), read_file(fixture / "stdout"));
+  EXPECT_EQ(program.out(), platform_text(read_file(fixture / "stdout")));
   EXPECT_EQ(program.err(), "");
   EXPECT_EQ(dir.entries(), std::vector<std::string>{"vesk42result.txt"});
-  EXPECT_EQ(read_file(dir.path() / "vesk42result.txt"), read_file(fixture / "vesk42result.txt"));
+  EXPECT_EQ(read_file(dir.path() / "vesk42result.txt"),
+            platform_text(read_file(fixture / "vesk42result.txt")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Program, GoldenRun,
@@ -35,11 +36,11 @@ TEST(ResultFile, ASecondRunReplacesTheFirstCompletely) {
   write_file(dir.path() / "vesk42result.txt", std::string(20000, 'x'));
   for (const char* fixture : {"all_three", "no_input"}) {
     ChildProcess program(program_command(), dir.path());
-    program.write(read_file(kFixtures / fixture / "input"));
+    program.write(platform_text(read_file(kFixtures / fixture / "input")));
     program.close_input();
     ASSERT_EQ(program.wait(), 0);
     EXPECT_EQ(read_file(dir.path() / "vesk42result.txt"),
-              read_file(kFixtures / fixture / "vesk42result.txt"));
+              platform_text(read_file(kFixtures / fixture / "vesk42result.txt")));
   }
 }
 

@@ -18,47 +18,52 @@ TEST(Interactive, EachPromptShowsBeforeTheProgramWaits) {
   ScratchDir dir;
   ChildProcess program(program_command(), dir.path());
 
-  ASSERT_TRUE(program.read_until(" Please enter your first name \n\n"));
+  ASSERT_TRUE(program.read_until(platform_text(" Please enter your first name \n\n")));
   ASSERT_TRUE(program.waiting_for_input());
   // Two words on one line: the last-name read is satisfied without waiting.
-  program.write("Ilka Varnsdottir\n");
-  ASSERT_TRUE(program.read_until("\n please enter today's date in format DD/MM/YYYY\n\n"));
+  program.write(platform_text("Ilka Varnsdottir\n"));
+  ASSERT_TRUE(
+      program.read_until(platform_text("\n please enter today's date in format DD/MM/YYYY\n\n")));
   ASSERT_TRUE(program.waiting_for_input());
-  program.write("13/12/2026\n");
-  ASSERT_TRUE(program.read_until(prompt_of(kItemBank[0])));
+  program.write(platform_text("13/12/2026\n"));
+  ASSERT_TRUE(program.read_until(platform_text(prompt_of(kItemBank[0]))));
   ASSERT_TRUE(program.waiting_for_input());
 
   // Three numbers on one line answer items 1 (Stress), 2 (Anxiety) and 3 (Depression); the
   // program then waits at item 4.
-  program.write("1 2 3\n");
-  ASSERT_TRUE(program.read_until(prompt_of(kItemBank[3])));
+  program.write(platform_text("1 2 3\n"));
+  ASSERT_TRUE(program.read_until(platform_text(prompt_of(kItemBank[3]))));
   for (std::size_t i = 3; i < kItemBank.size(); ++i) {
     ASSERT_TRUE(program.waiting_for_input()) << "item " << i + 1;
     // A blank line is skipped; the program keeps waiting for the number.
-    program.write(i == 3 ? "\n" : "");
+    program.write(platform_text(i == 3 ? "\n" : ""));
     if (i == 3) {
       ASSERT_TRUE(program.waiting_for_input());
     }
-    program.write("0\n");
+    program.write(platform_text("0\n"));
     if (i + 1 < kItemBank.size()) {
-      ASSERT_TRUE(program.read_until(prompt_of(kItemBank[i + 1])));
+      ASSERT_TRUE(program.read_until(platform_text(prompt_of(kItemBank[i + 1]))));
     }
   }
 
-  ASSERT_TRUE(program.read_until("\nPlease press ENTER twice to exit...\n"));
-  EXPECT_NE(program.out().find(" Your Depression scale result is 3\n\n"), std::string::npos);
-  EXPECT_NE(program.out().find(" Your Stress scale result is 1\n\n"), std::string::npos);
-  EXPECT_NE(program.out().find(" Your Anxiety scale result is 2\n\n"), std::string::npos);
+  ASSERT_TRUE(program.read_until(platform_text("\nPlease press ENTER twice to exit...\n")));
+  EXPECT_NE(program.out().find(platform_text(" Your Depression scale result is 3\n\n")),
+            std::string::npos);
+  EXPECT_NE(program.out().find(platform_text(" Your Stress scale result is 1\n\n")),
+            std::string::npos);
+  EXPECT_NE(program.out().find(platform_text(" Your Anxiety scale result is 2\n\n")),
+            std::string::npos);
 
   // The result is complete on disk before the exit prompt.
   const std::string saved = read_file(dir.path() / "vesk42result.txt");
-  EXPECT_TRUE(saved.starts_with("Ilka\tVarnsdottir\t13/12/2026\n")) << saved.substr(0, 40);
+  EXPECT_TRUE(saved.starts_with(platform_text("Ilka\tVarnsdottir\t13/12/2026\n")))
+      << saved.substr(0, 40);
   EXPECT_TRUE(saved.ends_with(")"));
 
   ASSERT_TRUE(program.waiting_for_input());
-  program.write("\n");
+  program.write(platform_text("\n"));
   EXPECT_TRUE(program.waiting_for_input()) << "one ENTER must not end the run";
-  program.write("\n");
+  program.write(platform_text("\n"));
   EXPECT_EQ(program.wait(), 0);
   EXPECT_EQ(program.err(), "");
 }
@@ -70,21 +75,21 @@ TEST(Interactive, ALineOfTextAtTheExitPromptEndsTheRun) {
   for (std::size_t i = 0; i < kItemBank.size(); ++i) {
     answers += "2\n";
   }
-  program.write(answers);
-  ASSERT_TRUE(program.read_until("\nPlease press ENTER twice to exit...\n"));
+  program.write(platform_text(answers));
+  ASSERT_TRUE(program.read_until(platform_text("\nPlease press ENTER twice to exit...\n")));
   ASSERT_TRUE(program.waiting_for_input());
-  program.write("ok\n");
+  program.write(platform_text("ok\n"));
   EXPECT_EQ(program.wait(), 0);
 }
 
 TEST(Interactive, EndOfInputAtTheFirstPromptRunsToTheEndWithoutWaiting) {
   ScratchDir dir;
   ChildProcess program(program_command(), dir.path());
-  ASSERT_TRUE(program.read_until(" Please enter your first name \n\n"));
+  ASSERT_TRUE(program.read_until(platform_text(" Please enter your first name \n\n")));
   program.close_input();
   EXPECT_EQ(program.wait(), 0);
-  EXPECT_TRUE(program.out().ends_with("\nPlease press ENTER twice to exit...\n"));
-  EXPECT_TRUE(read_file(dir.path() / "vesk42result.txt").starts_with("\t\t\n"));
+  EXPECT_TRUE(program.out().ends_with(platform_text("\nPlease press ENTER twice to exit...\n")));
+  EXPECT_TRUE(read_file(dir.path() / "vesk42result.txt").starts_with(platform_text("\t\t\n")));
 }
 
 }  // namespace

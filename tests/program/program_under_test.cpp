@@ -1,13 +1,47 @@
-// Locates the program under test.
+// Locates the program under test and the line ends of its platform.
 #include "program_under_test.hpp"
 
 #include <cstdlib>
 
 namespace vesk42::testing {
+namespace {
+
+std::string environment(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr ? value : "";
+}
+
+}  // namespace
 
 std::vector<std::string> program_command() {
-  const char* program = std::getenv("VESK42_PROGRAM");
-  return {program != nullptr && *program != '\0' ? program : VESK42_BUILT_PROGRAM};
+  std::string program = environment("VESK42_PROGRAM");
+  if (program.empty()) {
+    program = VESK42_BUILT_PROGRAM;
+  }
+  const std::string launcher = environment("VESK42_LAUNCHER");
+  if (launcher.empty()) {
+    return {program};
+  }
+  return {launcher, program};
+}
+
+bool program_is_for_windows() {
+  return environment("VESK42_PLATFORM") == "windows";
+}
+
+std::string platform_text(std::string_view text) {
+  if (!program_is_for_windows()) {
+    return std::string(text);
+  }
+  std::string converted;
+  converted.reserve(text.size() + text.size() / 8);
+  for (char c : text) {
+    if (c == '\n') {
+      converted += '\r';
+    }
+    converted += c;
+  }
+  return converted;
 }
 
 }  // namespace vesk42::testing

@@ -1,12 +1,21 @@
-// Which program the tests run.
+// Which program the tests run, and the text conventions of the system it was built for.
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vesk42::testing {
 
-/// The command that starts the program: the built one unless VESK42_PROGRAM names another.
+/// The command that starts the program: the built one, unless VESK42_PROGRAM names another;
+/// VESK42_LAUNCHER, when set, runs it (Wine for the Windows build).
 std::vector<std::string> program_command();
+
+/// True when VESK42_PLATFORM=windows: the program's text streams and result file then end
+/// every line with a carriage return and a line feed.
+bool program_is_for_windows();
+
+/// `text` with its line ends as the program's platform writes them, and as its console types them.
+std::string platform_text(std::string_view text);
 
 }  // namespace vesk42::testing

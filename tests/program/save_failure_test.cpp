@@ -1,5 +1,6 @@
 // The built program when its result cannot be saved: said on the standard error, exit status 1,
 // the console unchanged, an earlier result untouched and no stray file left.
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -27,16 +28,23 @@ struct RunOutcome {
 RunOutcome run_ordinary(const std::vector<std::string>& command, const fs::path& cwd,
                         const std::function<void()>& in_child = {}) {
   ChildProcess program(command, cwd, in_child);
-  program.write(read_file(kFixture / "input"));
+  program.write(platform_text(read_file(kFixture / "input")));
   program.close_input();
   const int status = program.wait();
   return {status, program.out(), program.err()};
 }
 
+/// An empty `reason` accepts any reason on one line.
 void expect_failed_save(const RunOutcome& run, const std::string& reason) {
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.err, "vesk42: cannot save vesk42result.txt: " + reason + "\n");
-  EXPECT_EQ(run.out, read_file(kFixture / "stdout"));
+  const std::string prefix = "vesk42: cannot save vesk42result.txt: ";
+  if (reason.empty()) {
+    EXPECT_TRUE(run.err.starts_with(prefix)) << run.err;
+    EXPECT_EQ(std::ranges::count(run.err, '\n'), 1) << run.err;
+  } else {
+    EXPECT_EQ(run.err, platform_text(prefix + reason + "\n"));
+  }
+  EXPECT_EQ(run.out, platform_text(read_file(kFixture / "stdout")));
 }
 
 TEST(SaveFailure, ADirectoryInTheWay) {
@@ -60,7 +68,8 @@ TEST(SaveFailure, ADiskThatFillsUpHalfWay) {
                                     const rlimit limit{1024, 1024};
                                     ::setrlimit(RLIMIT_FSIZE, &limit);
                                   }),
-                     "File too large");
+                     // Wine turns the exceeded limit into a Windows error of its own choosing.
+                     program_is_for_windows() ? "" : "File too large");
   EXPECT_EQ(dir.entries(), std::vector<std::string>{"vesk42result.txt"});
   EXPECT_EQ(read_file(dir.path() / "vesk42result.txt"), kEarlier);
 }
@@ -68,6 +77,9 @@ TEST(SaveFailure, ADiskThatFillsUpHalfWay) {
 TEST(SaveFailure, ADirectoryTheUserMayNotWriteTo) {
   // Root may write anywhere, so root runs the program as the unprivileged user "nobody", from a
   // copy that user can reach.
+  if (program_is_for_windows()) {
+    GTEST_SKIP() << "Wine runs as the user who owns its prefix";
+  }
   ScratchDir dir;
   fs::permissions(dir.path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                                   fs::perms::others_read | fs::perms::others_exec);
@@ -99,6 +111,9 @@ TEST(SaveFailure, ADirectoryTheUserMayNotWriteTo) {
 }
 
 TEST(SavedResult, IsReadableAndWritableByItsOwnerOnly) {
+  if (program_is_for_windows()) {
+    GTEST_SKIP() << "Windows files have access rules, not POSIX modes";
+  }
   ScratchDir dir;
   write_file(dir.path() / "vesk42result.txt", kEarlier);
   fs::permissions(dir.path() / "vesk42result.txt", fs::perms::all);

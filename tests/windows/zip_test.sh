@@ -1,0 +1,18 @@
+#!/bin/sh
+# Builds the Windows .zip and checks that it holds vesk42.exe and the README.
+# Usage: zip_test.sh CPACK CMAKE BUILD_DIR
+set -eu
+cpack=$1
+cmake=$2
+build=$3
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+"$cpack" --config "$build/CPackConfig.cmake" -G ZIP -B "$work/out" >"$work/cpack.log" 2>&1 ||
+  { cat "$work/cpack.log"; exit 1; }
+zip=$(ls "$work"/out/vesk42-*-win64.zip)
+(cd "$work" && "$cmake" -E tar tf "$zip") | sort >"$work/contents"
+cat "$work/contents"
+grep -q '/vesk42\.exe$' "$work/contents"
+grep -q '/README\.md$' "$work/contents"
+test "$(wc -l <"$work/contents")" -eq 2
