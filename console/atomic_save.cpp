@@ -56,7 +56,7 @@ class FileBuffer : public std::streambuf {
 
   int fd_;
   std::error_code error_;
-  std::array<char, 64 * 1024> buffer_{};
+  std::array<char, std::size_t{64} * 1024> buffer_{};
 };
 
 /// A hidden name beside the target that nobody can guess in advance.

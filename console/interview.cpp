@@ -11,10 +11,18 @@ namespace vesk42 {
 namespace {
 
 // Every prompt must be on the screen before the program waits, whatever `out` is attached to.
-template <typename T>
-void read_into(std::istream& in, std::ostream& out, T& value) {
+void read_answer(std::istream& in, std::ostream& out, std::int32_t& answer) {
   out.flush();
-  in >> value;
+  in >> answer;
+}
+
+void read_word(std::istream& in, std::ostream& out, std::string& word) {
+  out.flush();
+  // A word too long to hold in memory fails the input. What was read of it is not the word that
+  // was typed, so it is not kept: the field stays empty, like any word that could not be read.
+  if (!(in >> word) && in.bad()) {
+    std::string().swap(word);
+  }
 }
 
 void write_introduction(std::ostream& out, const Respondent& who) {
@@ -36,7 +44,7 @@ void ask_items(std::istream& in, std::ostream& out, Answers& answers) {
       out << " \n";
     }
     write_item_label(out, item) << '\n';
-    read_into(in, out, answers[static_cast<std::size_t>(item.number - 1)]);
+    read_answer(in, out, answers[static_cast<std::size_t>(item.number - 1)]);
   }
 }
 
@@ -57,11 +65,11 @@ int run_interview(std::istream& in, std::ostream& out, std::ostream& err, const 
 
   out << "Hello how are you? \n\n";
   out << " Please enter your first name \n\n";
-  read_into(in, out, who.first_name);
+  read_word(in, out, who.first_name);
   out << "\n Please enter your last name\n\n";
-  read_into(in, out, who.last_name);
+  read_word(in, out, who.last_name);
   out << "\n please enter today's date in format DD/MM/YYYY\n\n";
-  read_into(in, out, who.date);
+  read_word(in, out, who.date);
 
   write_introduction(out, who);
   ask_items(in, out, record.answers);

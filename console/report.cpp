@@ -9,6 +9,7 @@ namespace {
 
 struct BandTexts {
   Scale scale;
+  // cppcheck-suppress unusedStructMember ; read through band_text()
   std::array<std::string_view, kBandCount> by_band;
 };
 

@@ -94,16 +94,18 @@ constexpr std::array<int, kItemsPerScale> items_of(Scale scale) {
   return numbers;
 }
 
-// The bank must stay a numbered sequence split evenly between the scales; a slip in an edit of the
-// table above stops the build instead of skewing a score.
-static_assert([] {
+constexpr bool numbered_in_order() {
   for (std::size_t i = 0; i < kItemBank.size(); ++i) {
     if (kItemBank[i].number != static_cast<int>(i) + 1) {
       return false;
     }
   }
   return true;
-}());
+}
+
+// The bank must stay a numbered sequence split evenly between the scales; a slip in an edit of the
+// table above stops the build instead of skewing a score.
+static_assert(numbered_in_order());
 static_assert(std::ranges::count(kItemBank, Scale::Depression, &Item::scale) == kItemsPerScale);
 static_assert(std::ranges::count(kItemBank, Scale::Anxiety, &Item::scale) == kItemsPerScale);
 static_assert(std::ranges::count(kItemBank, Scale::Stress, &Item::scale) == kItemsPerScale);

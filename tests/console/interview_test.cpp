@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <limits>
 #include <map>
+#include <new>
 #include <sstream>
 
 namespace vesk42 {
@@ -263,6 +264,40 @@ TEST(Interview, AFailedSaveIsReportedAndTheRunEndsAsUsualWithStatus1) {
   // The console shows exactly what a successful run shows, exit handshake included.
   EXPECT_EQ(out.str(), interview(input).output);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "\n");
+}
+
+// Gives out its text, then fails as memory running out in the middle of a word would.
+class ExhaustingBuffer : public std::stringbuf {
+ public:
+  using std::stringbuf::stringbuf;
+
+ protected:
+  int_type underflow() override {
+    const int_type next = std::stringbuf::underflow();
+    if (traits_type::eq_int_type(next, traits_type::eof())) {
+      throw std::bad_alloc();
+    }
+    return next;
+  }
+};
+
+TEST(Interview, AWordTooLargeForMemoryIsNotKeptAndTheInputFails) {
+  ExhaustingBuffer source("Ilka Varns");
+  std::istream in(&source);
+  std::ostringstream out;
+  std::ostringstream err;
+  RunRecord saved;
+  const int status = run_interview(in, out, err, [&](const RunRecord& record) {
+    saved = record;
+    return std::error_code{};
+  });
+  EXPECT_EQ(status, 0);
+  EXPECT_TRUE(in.bad());
+  EXPECT_EQ(saved.respondent.first_name, "Ilka");
+  EXPECT_EQ(saved.respondent.last_name, "");
+  EXPECT_EQ(saved.respondent.date, "");
+  EXPECT_EQ(saved.answers, Answers{});
+  EXPECT_TRUE(out.str().ends_with("\nPlease press ENTER twice to exit...\n"));
 }
 
 struct HandshakeCase {

@@ -1,0 +1,62 @@
+// A word larger than the memory the program may use: the input fails, the run goes on to its end.
+#include <fcntl.h>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include "child_process.hpp"
+#include "program_under_test.hpp"
+#include "support/scratch_dir.hpp"
+
+namespace vesk42::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
+
+TEST(HugeWord, AFirstNameLargerThanMemoryFailsTheInputAndTheRunGoesOn) {
+  if (kSanitized || program_is_for_windows()) {
+    GTEST_SKIP() << "needs the plain Linux build: sanitizers and Wine reserve memory of their own";
+  }
+  ScratchDir dir;
+  const fs::path input = dir.path() / "input";
+  {
+    std::ofstream file(input, std::ios::binary);
+    const std::string block(1 << 20, 'A');
+    for (int mib = 0; mib < 256; ++mib) {
+      file << block;
+    }
+    // Never read: after the failed first name nothing more is taken from the input.
+    file << " Varnsdottir 13/12/2026\n" << std::string(42, '1') << "\n\n";
+  }
+  fs::create_directory(dir.path() / "run");
+
+  ChildProcess program(program_command(), dir.path() / "run", [&] {
+    const int fd = ::open(input.c_str(), O_RDONLY);
+    ::dup2(fd, 0);
+    const rlimit limit{64 << 20, 64 << 20};
+    ::setrlimit(RLIMIT_AS, &limit);
+  });
+  EXPECT_EQ(program.wait(), 0);
+  EXPECT_EQ(program.err(), "");
+  // Nothing of the name is kept: the run is that of an input that ended at the first prompt.
+  const fs::path no_input = fs::path(VESK42_FIXTURES_DIR) / "no_input";
+  EXPECT_EQ(program.out(), read_file(no_input / "stdout"));
+  EXPECT_EQ(read_file(dir.path() / "run" / "vesk42result.txt"),
+            read_file(no_input / "vesk42result.txt"));
+}
+
+}  // namespace
+}  // namespace vesk42::testing
