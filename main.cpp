@@ -2,7 +2,10 @@
 #include <iostream>
 
 #include "console/interview.hpp"
+#include "console/standard_input.hpp"
 
 int main() {
-  return vesk42::run_interview(std::cin, std::cout, std::cerr);
+  vesk42::StandardInput standard_input;
+  std::istream in(&standard_input);
+  return vesk42::run_interview(in, std::cout, std::cerr);
 }

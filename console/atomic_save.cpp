@@ -2,10 +2,8 @@
 #include "console/atomic_save.hpp"
 
 #include <array>
-#include <random>
 #include <streambuf>
 #include <string>
-#include <string_view>
 
 #include "console/file_system.hpp"
 
@@ -56,63 +54,41 @@ class FileBuffer : public std::streambuf {
 
   int fd_;
   std::error_code error_;
-  std::array<char, std::size_t{64} * 1024> buffer_{};
+  std::array<char, std::size_t{64} * 1024> buffer_;  // written before it is read: no need to clear
 };
-
-/// A hidden name beside the target that nobody can guess in advance.
-std::filesystem::path temporary_name_for(const std::filesystem::path& target) {
-  constexpr std::string_view kLetters =
-      "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
-  std::random_device random;
-  std::uniform_int_distribution<std::size_t> pick(0, kLetters.size() - 1);
-  std::string name = ".";
-  name += target.filename().string();
-  name += '.';
-  for (int i = 0; i < 16; ++i) {
-    name += kLetters[pick(random)];
-  }
-  name += ".tmp";
-  return target.parent_path() / name;
-}
 
 /// Removes the temporary file on every way out but a successful rename.
 class TemporaryFile {
  public:
-  explicit TemporaryFile(std::filesystem::path path) : path_(std::move(path)) {}
+  TemporaryFile() = default;
   ~TemporaryFile() {
-    if (!path_.empty()) {
-      file_system::remove(path_);
+    if (!name.empty()) {
+      file_system::remove(name);
     }
   }
   TemporaryFile(const TemporaryFile&) = delete;
   TemporaryFile& operator=(const TemporaryFile&) = delete;
-  const std::filesystem::path& path() const { return path_; }
-  void keep() { path_.clear(); }
 
- private:
-  std::filesystem::path path_;
+  std::string name;
 };
 
 }  // namespace
 
-std::error_code save_atomically(const std::filesystem::path& target,
+std::error_code save_atomically(const std::string& target,
                                 const std::function<void(std::ostream&)>& write) {
+  // The temporary file is hidden beside the target: a rename within one directory is atomic.
+  const auto slash = target.find_last_of(file_system::kSeparators);
+  const std::string dir = slash == std::string::npos ? "." : target.substr(0, slash + 1);
+  const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
+  const std::string prefix = (slash == std::string::npos ? "" : dir) + "." + base + ".";
+
   std::error_code error;
-  std::filesystem::path temporary;
-  int fd = -1;
-  // A clash with an existing name is next to impossible; try a few fresh names before giving up.
-  for (int attempt = 0; attempt < 8; ++attempt) {
-    error.clear();
-    temporary = temporary_name_for(target);
-    fd = file_system::create_new(temporary, error);
-    if (fd >= 0 || error != std::errc::file_exists) {
-      break;
-    }
-  }
+  TemporaryFile temporary;
+  const int fd = file_system::create_temporary(prefix, temporary.name, error);
   if (fd < 0) {
+    temporary.name.clear();
     return error;
   }
-  TemporaryFile guard(temporary);
 
   FileBuffer buffer(fd);
   std::ostream out(&buffer);
@@ -127,14 +103,13 @@ std::error_code save_atomically(const std::filesystem::path& target,
     error = closed;
   }
   if (!error) {
-    error = file_system::replace(guard.path(), target);
+    error = file_system::replace(temporary.name, target);
   }
   if (error) {
     return error;
   }
-  guard.keep();
-  const std::filesystem::path dir = target.parent_path();
-  return file_system::sync_directory(dir.empty() ? std::filesystem::path(".") : dir);
+  temporary.name.clear();
+  return file_system::sync_directory(dir);
 }
 
 }  // namespace vesk42

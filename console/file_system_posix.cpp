@@ -1,7 +1,7 @@
 // File operations for POSIX systems.
 #include <cerrno>
+#include <cstdlib>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include "console/file_system.hpp"
@@ -15,8 +15,11 @@ std::error_code last_error() {
 
 }  // namespace
 
-int create_new(const std::filesystem::path& path, std::error_code& error) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
+int create_temporary(const std::string& prefix, std::string& name, std::error_code& error) {
+  // mkostemp creates the file exclusively, with mode 0600, under a name drawn from the kernel's
+  // random source.
+  name = prefix + "XXXXXX";
+  const int fd = ::mkostemp(name.data(), O_CLOEXEC);
   if (fd < 0) {
     error = last_error();
   }
@@ -49,11 +52,11 @@ std::error_code sync_and_close(int fd) {
   return error;
 }
 
-std::error_code replace(const std::filesystem::path& from, const std::filesystem::path& to) {
+std::error_code replace(const std::string& from, const std::string& to) {
   return ::rename(from.c_str(), to.c_str()) == 0 ? std::error_code{} : last_error();
 }
 
-std::error_code sync_directory(const std::filesystem::path& dir) {
+std::error_code sync_directory(const std::string& dir) {
   const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) {
     return last_error();
@@ -67,7 +70,7 @@ std::error_code sync_directory(const std::filesystem::path& dir) {
   return error;
 }
 
-void remove(const std::filesystem::path& path) noexcept {
+void remove(const std::string& path) noexcept {
   ::unlink(path.c_str());
 }
 

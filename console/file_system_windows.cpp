@@ -4,7 +4,9 @@
 #include <climits>
 #include <fcntl.h>
 #include <io.h>
+#include <random>
 #include <share.h>
+#include <string_view>
 #include <sys/stat.h>
 #include <windows.h>
 
@@ -40,17 +42,28 @@ std::error_code win32_error(DWORD code) {
 
 }  // namespace
 
-int create_new(const std::filesystem::path& path, std::error_code& error) {
-  int fd = -1;
-  // Text mode: every line end is stored as carriage return and line feed.
-  const errno_t failed =
-      ::_wsopen_s(&fd, path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_TEXT | _O_NOINHERIT,
-                  _SH_DENYRW, _S_IREAD | _S_IWRITE);
-  if (failed != 0) {
-    error = errno_error(failed);
-    return -1;
+int create_temporary(const std::string& prefix, std::string& name, std::error_code& error) {
+  constexpr std::string_view kLetters =
+      "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+  std::random_device random;
+  std::uniform_int_distribution<std::size_t> pick(0, kLetters.size() - 1);
+  // A clash with an existing name is next to impossible; try a few fresh names before giving up.
+  errno_t failed = EEXIST;
+  for (int attempt = 0; attempt < 8 && failed == EEXIST; ++attempt) {
+    name = prefix;
+    for (int i = 0; i < 16; ++i) {
+      name += kLetters[pick(random)];
+    }
+    int fd = -1;
+    // Text mode: every line end is stored as carriage return and line feed.
+    failed = ::_sopen_s(&fd, name.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_TEXT | _O_NOINHERIT,
+                        _SH_DENYRW, _S_IREAD | _S_IWRITE);
+    if (failed == 0) {
+      return fd;
+    }
   }
-  return fd;
+  error = errno_error(failed);
+  return -1;
 }
 
 std::error_code write_all(int fd, const char* data, std::size_t size) {
@@ -81,13 +94,13 @@ std::error_code sync_and_close(int fd) {
   return error;
 }
 
-std::error_code replace(const std::filesystem::path& from, const std::filesystem::path& to) {
+std::error_code replace(const std::string& from, const std::string& to) {
   // Windows says only "access denied" when a folder is in the way; name the real cause.
-  std::error_code ignored;
-  if (std::filesystem::is_directory(to, ignored)) {
+  const DWORD attributes = ::GetFileAttributesA(to.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
     return errno_error(EISDIR);
   }
-  if (::MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) ==
+  if (::MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) ==
       0) {
     return win32_error(::GetLastError());
   }
@@ -95,12 +108,12 @@ std::error_code replace(const std::filesystem::path& from, const std::filesystem
 }
 
 // MOVEFILE_WRITE_THROUGH already waits until the move is on disk.
-std::error_code sync_directory(const std::filesystem::path&) {
+std::error_code sync_directory(const std::string&) {
   return {};
 }
 
-void remove(const std::filesystem::path& path) noexcept {
-  ::_wunlink(path.c_str());
+void remove(const std::string& path) noexcept {
+  ::_unlink(path.c_str());
 }
 
 }  // namespace vesk42::file_system

@@ -2,6 +2,8 @@
 // and once the input has failed or ended every later read returns at once and the run goes on.
 #include "console/interview.hpp"
 
+#include <string>
+
 #include "console/item_label.hpp"
 #include "console/report.hpp"
 #include "console/result_file.hpp"
@@ -38,12 +40,14 @@ void write_introduction(std::ostream& out, const Respondent& who) {
 }
 
 void ask_items(std::istream& in, std::ostream& out, Answers& answers) {
+  // cppcheck-suppress variableScope ; one buffer for all the prompts
+  std::string prompt;
   for (const Item& item : kItemBank) {
     // Item 1 follows the legend directly; every later prompt starts with a line of one space.
-    if (item.number != 1) {
-      out << " \n";
-    }
-    write_item_label(out, item) << '\n';
+    prompt = item.number == 1 ? "" : " \n";
+    append_item_label(prompt, item);
+    prompt += '\n';
+    out << prompt;
     read_answer(in, out, answers[static_cast<std::size_t>(item.number - 1)]);
   }
 }
@@ -90,7 +94,7 @@ int run_interview(std::istream& in, std::ostream& out, std::ostream& err, const 
 
 int run_interview(std::istream& in, std::ostream& out, std::ostream& err) {
   return run_interview(in, out, err, [](const RunRecord& record) {
-    return save_result_file(std::filesystem::path(kResultFileName), record);
+    return save_result_file(std::string(kResultFileName), record);
   });
 }
 

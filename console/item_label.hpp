@@ -1,15 +1,19 @@
 // The label that names an item wherever it is printed.
 #pragma once
 
-#include <ostream>
+#include <string>
 
+#include "console/decimal.hpp"
 #include "questionnaire/item_bank.hpp"
 
 namespace vesk42 {
 
-/// Writes " Q<number>: <wording>"; the console prompt and the result file add their own framing.
-inline std::ostream& write_item_label(std::ostream& out, const Item& item) {
-  return out << " Q" << item.number << ": " << item.wording;
+/// Appends " Q<number>: <wording>"; the console prompt and the result file add their own framing.
+inline void append_item_label(std::string& text, const Item& item) {
+  text += " Q";
+  append_decimal(text, item.number);
+  text += ": ";
+  text += item.wording;
 }
 
 }  // namespace vesk42

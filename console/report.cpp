@@ -3,6 +3,9 @@
 
 #include <algorithm>
 #include <array>
+#include <string>
+
+#include "console/decimal.hpp"
 
 namespace vesk42 {
 namespace {
@@ -34,10 +37,16 @@ std::string_view band_text(Scale scale, Band band) {
 
 void write_report(std::ostream& out, std::string_view first_name, const ScaleScores& scores) {
   out << "\n Hello \t" << first_name << "\t Your test results are as follows:\n\n";
+  std::string text;
   for (Scale scale : kResultOrder) {
-    out << " Your " << name_of(scale) << " scale result is " << scores[scale] << "\n\n";
+    text += " Your ";
+    text += name_of(scale);
+    text += " scale result is ";
+    append_decimal(text, scores[scale]);
+    text += "\n\n";
   }
-  out << "The above scores have identified you experience\n";
+  text += "The above scores have identified you experience\n";
+  out << text;
   for (Scale scale : kResultOrder) {
     // Each verdict is on the screen before the next is worked out.
     out << band_text(scale, classify(scale, scores[scale])) << std::endl;

@@ -6,7 +6,7 @@
 
 namespace vesk42 {
 
-std::error_code save_result_file(const std::filesystem::path& path, const RunRecord& record) {
+std::error_code save_result_file(const std::string& path, const RunRecord& record) {
   return save_atomically(path, [&](std::ostream& out) { write_result_text(out, record); });
 }
 

@@ -1,23 +1,39 @@
 // Writes the result file's text. It holds the scores but, unlike the console, no severity bands.
 #include "console/result_text.hpp"
 
+#include <string>
+
+#include "console/decimal.hpp"
 #include "console/item_label.hpp"
 
 namespace vesk42 {
 
 void write_result_text(std::ostream& out, const RunRecord& record) {
   const Respondent& who = record.respondent;
+  // The typed words go to the stream as they are, however long; the fixed parts are composed
+  // first and written in a few pieces.
   out << who.first_name << '\t' << who.last_name << '\t' << who.date << '\n';
+  std::string text;
+  text.reserve(4096);
   for (const Item& item : kItemBank) {
-    out << " \n";
-    write_item_label(out, item) << '\t' << record.answers[static_cast<std::size_t>(item.number - 1)]
-                                << '\n';
+    text += " \n";
+    append_item_label(text, item);
+    text += '\t';
+    append_decimal(text, record.answers[static_cast<std::size_t>(item.number - 1)]);
+    text += '\n';
   }
-  out << "\n\n" << who.first_name << "\t Your test results are as follows:\n\n";
+  text += "\n\n";
+  out << text << who.first_name << "\t Your test results are as follows:\n\n";
+  text.clear();
   for (Scale scale : kResultOrder) {
-    out << " \n\nYour " << name_of(scale) << " scale result is " << record.scores[scale] << "\n\n";
+    text += " \n\nYour ";
+    text += name_of(scale);
+    text += " scale result is ";
+    append_decimal(text, record.scores[scale]);
+    text += "\n\n";
   }
-  out << "\n\n\nThank you for completing the VESK-42  v2 (designed by the vesk42 project, 2026)";
+  text += "\n\n\nThank you for completing the VESK-42  v2 (designed by the vesk42 project, 2026)";
+  out << text;
 }
 
 }  // namespace vesk42

@@ -18,7 +18,7 @@ using testing::write_file;
 const std::string kEarlier = "an earlier respondent's result";
 
 std::error_code save(const std::filesystem::path& target, const std::string& content) {
-  return save_atomically(target, [&](std::ostream& out) { out << content; });
+  return save_atomically(target.string(), [&](std::ostream& out) { out << content; });
 }
 
 TEST(SaveAtomically, ReplacesTheEarlierFileWithExactlyTheNewContent) {

@@ -1,0 +1,75 @@
+#!/usr/bin/env bash
+# Whole runs of vesk42 against the costs they cannot avoid; prints the figures and whether each
+# goal holds (exit status 1 if one does not).
+# Usage: bench/whole_run.sh BUILD_DIR    (a build with -DVESK42_BENCH=ON, e.g. the bench preset)
+# Needs hyperfine, valgrind and GNU time (Debian: apt-get install hyperfine valgrind time).
+set -euo pipefail
+build=$(realpath "$1")
+program=$build/vesk42
+minimal=$build/bench/minimal_cout
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+
+answers() {
+  for _ in $(seq 42); do echo 1; done
+  printf '\n\n'
+}
+make_input() { # MiB
+  head -c $(($1 << 20)) /dev/zero | tr '\0' A >"name.$1"
+  { cat "name.$1"; printf ' Varnsdottir 13/12/2026\n'; answers; } >"input.$1"
+}
+mean_of() { # hyperfine JSON, command name
+  python3 -c 'import json,sys; r={x["command"]: x for x in json.load(open(sys.argv[1]))["results"]}; print(r[sys.argv[2]]["mean"])' "$1" "$2"
+}
+verdict() { # condition text, python expression
+  if python3 -c "import sys; sys.exit(0 if ($2) else 1)"; then echo "  goal met: $1"; else echo "  GOAL MISSED: $1"; missed=1; fi
+}
+missed=0
+
+{ echo "Ilka Varnsdottir 13/12/2026"; answers; } >ordinary
+
+echo "== An ordinary run: instructions (callgrind)"
+instructions() {
+  valgrind --tool=callgrind --callgrind-out-file=/dev/null "$@" <ordinary 2>&1 >/dev/null |
+    sed -n 's/.*Collected : \([0-9]*\).*/\1/p'
+}
+run_ir=$(instructions "$program")
+minimal_ir=$(instructions "$minimal")
+echo "  vesk42: $run_ir   one line with std::cout: $minimal_ir   ratio: $(python3 -c "print(f'{$run_ir/$minimal_ir:.3f}')")"
+verdict "at most 1.1 times the one-line program" "$run_ir <= 1.1 * $minimal_ir"
+
+echo "== A 256 MiB first name against the I/O floor"
+make_input 256
+floor="cat input.256 >/dev/null; cat name.256 name.256 >copy; sync copy; cat name.256 name.256 >/dev/null"
+hyperfine --style basic --warmup 1 --runs 5 --export-json huge.json \
+  -n floor "$floor" -n vesk42 "$program <input.256 >/dev/null" | sed 's/^/  /'
+floor_s=$(mean_of huge.json floor)
+run_s=$(mean_of huge.json vesk42)
+echo "  floor: ${floor_s}s   vesk42: ${run_s}s   ratio: $(python3 -c "print(f'{$run_s/$floor_s:.2f}')")"
+verdict "at most 1.5 times the floor" "$run_s <= 1.5 * $floor_s"
+peak_kib=$(/usr/bin/time -f %M "$program" <input.256 2>&1 >/dev/null | tail -n 1)
+echo "  peak memory: $((peak_kib / 1024)) MiB   ratio to the name: $(python3 -c "print(f'{$peak_kib/(256*1024):.2f}')")"
+verdict "peak memory at most 2.1 times the name" "$peak_kib <= 2.1 * 256 * 1024"
+rm -f copy name.256
+
+echo "== Time per MiB of first name, 1 to 256 MiB"
+hyperfine --style none --warmup 3 --runs 20 --export-json base.json -n base "$program <ordinary >/dev/null" >/dev/null
+base_s=$(mean_of base.json base)
+per_mib=()
+for mib in 1 4 16 64 256; do
+  [ -f "input.$mib" ] || make_input "$mib"
+  rm -f "name.$mib"
+  runs=$((mib >= 64 ? 5 : 20))
+  hyperfine --style none --warmup 2 --runs "$runs" --export-json "size.json" -n size \
+    "$program <input.$mib >/dev/null" >/dev/null
+  ms=$(python3 -c "print(f'{($(mean_of size.json size) - $base_s) * 1000 / $mib:.3f}')")
+  per_mib+=("$ms")
+  echo "  $mib MiB: $ms ms per MiB"
+  rm -f "input.$mib"
+done
+sizes=$(IFS=,; echo "${per_mib[*]}")
+verdict "flat: the largest time per MiB at most 1.5 times the smallest" \
+  "max([$sizes]) <= 1.5 * min([$sizes])"
+
+exit "$missed"

@@ -1,0 +1,41 @@
+// Block reads of the standard input.
+#include "console/standard_input.hpp"
+
+#include <cerrno>
+
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
+namespace vesk42 {
+namespace {
+
+long read_some(char* data, std::size_t size) {
+#ifdef _WIN32
+  return ::_read(0, data, static_cast<unsigned>(size));
+#else
+  return ::read(0, data, size);
+#endif
+}
+
+}  // namespace
+
+StandardInput::int_type StandardInput::underflow() {
+  if (gptr() < egptr()) {
+    return traits_type::to_int_type(*gptr());
+  }
+  long got = 0;
+  do {
+    got = read_some(buffer_.data(), buffer_.size());
+  } while (got < 0 && errno == EINTR);
+  // The end of the input and a failed read end the input alike: the run goes on without it.
+  if (got <= 0) {
+    return traits_type::eof();
+  }
+  setg(buffer_.data(), buffer_.data(), buffer_.data() + got);
+  return traits_type::to_int_type(*gptr());
+}
+
+}  // namespace vesk42
