@@ -42,7 +42,7 @@ verdict "at most 1.1 times the one-line program" "$run_ir <= 1.1 * $minimal_ir"
 echo "== A 256 MiB first name against the I/O floor"
 make_input 256
 floor="cat input.256 >/dev/null; cat name.256 name.256 >copy; sync copy; cat name.256 name.256 >/dev/null"
-hyperfine --style basic --warmup 1 --runs 5 --export-json huge.json \
+hyperfine --style basic --warmup 2 --runs 10 --export-json huge.json \
   -n floor "$floor" -n vesk42 "$program <input.256 >/dev/null" | sed 's/^/  /'
 floor_s=$(mean_of huge.json floor)
 run_s=$(mean_of huge.json vesk42)
@@ -53,23 +53,22 @@ echo "  peak memory: $((peak_kib / 1024)) MiB   ratio to the name: $(python3 -c 
 verdict "peak memory at most 2.1 times the name" "$peak_kib <= 2.1 * 256 * 1024"
 rm -f copy name.256
 
-echo "== Time per MiB of first name, 1 to 256 MiB"
-hyperfine --style none --warmup 3 --runs 20 --export-json base.json -n base "$program <ordinary >/dev/null" >/dev/null
-base_s=$(mean_of base.json base)
-per_mib=()
-for mib in 1 4 16 64 256; do
-  [ -f "input.$mib" ] || make_input "$mib"
-  rm -f "name.$mib"
-  runs=$((mib >= 64 ? 5 : 20))
-  hyperfine --style none --warmup 2 --runs "$runs" --export-json "size.json" -n size \
-    "$program <input.$mib >/dev/null" >/dev/null
-  ms=$(python3 -c "print(f'{($(mean_of size.json size) - $base_s) * 1000 / $mib:.3f}')")
-  per_mib+=("$ms")
-  echo "  $mib MiB: $ms ms per MiB"
-  rm -f "input.$mib"
-done
-sizes=$(IFS=,; echo "${per_mib[*]}")
+echo "== Time per MiB of first name, 1 to 256 MiB (in process, interview_bench)"
+"$build/bench/interview_bench" --benchmark_filter=BM_LongFirstName --benchmark_min_time=0.5 \
+  --benchmark_format=json >sizes.json 2>/dev/null
+per_mib=$(python3 - sizes.json <<'PY'
+import json, sys
+runs = [b for b in json.load(open(sys.argv[1]))["benchmarks"] if b["run_type"] == "iteration"]
+values = []
+for run in runs:
+    mib = int(run["name"].split("/")[1])
+    ms = run["real_time"] / mib  # real_time is in milliseconds
+    values.append(ms)
+    print(f"  {mib} MiB: {ms:.3f} ms per MiB", file=sys.stderr)
+print(",".join(f"{v:.4f}" for v in values))
+PY
+)
 verdict "flat: the largest time per MiB at most 1.5 times the smallest" \
-  "max([$sizes]) <= 1.5 * min([$sizes])"
+  "max([$per_mib]) <= 1.5 * min([$per_mib])"
 
 exit "$missed"

@@ -18,13 +18,11 @@ void read_answer(std::istream& in, std::ostream& out, std::int32_t& answer) {
   in >> answer;
 }
 
-void read_word(std::istream& in, std::ostream& out, std::string& word) {
+// A word too long to hold in memory fails the input. What was read of it is not the word that was
+// typed, so it is not kept: the field stays empty, like any word that could not be read.
+void read_word(std::istream& in, std::ostream& out, Word& word) {
   out.flush();
-  // A word too long to hold in memory fails the input. What was read of it is not the word that
-  // was typed, so it is not kept: the field stays empty, like any word that could not be read.
-  if (!(in >> word) && in.bad()) {
-    std::string().swap(word);
-  }
+  vesk42::read_word(in, word);
 }
 
 void write_introduction(std::ostream& out, const Respondent& who) {

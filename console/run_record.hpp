@@ -1,17 +1,16 @@
 // What one run gathers: the respondent's identity, the answers and the scale scores.
 #pragma once
 
-#include <string>
-
+#include "console/word.hpp"
 #include "questionnaire/scoring.hpp"
 
 namespace vesk42 {
 
 /// Three words exactly as typed; the date is never parsed.
 struct Respondent {
-  std::string first_name;
-  std::string last_name;
-  std::string date;
+  Word first_name;
+  Word last_name;
+  Word date;
 };
 
 struct RunRecord {

@@ -1,9 +1,10 @@
 // Fuzz target: any bytes as the console input of a whole interview, with the invariants that must
-// hold whatever was typed.
+// hold whatever was typed, and word reading against the standard library's.
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -48,10 +49,30 @@ bool take_band_line(std::string_view& rest, Scale scale) {
   return false;
 }
 
+/// Reading words takes, leaves and reports exactly what `in >> std::string` does.
+void check_words_read_as_strings(const std::string& input) {
+  std::istringstream as_words(input);
+  std::istringstream as_strings(input);
+  for (int i = 0; i < 4; ++i) {
+    Word word;
+    std::string string;
+    read_word(as_words, word);
+    as_strings >> string;
+    check(word == string && as_words.rdstate() == as_strings.rdstate());
+  }
+  as_words.clear();
+  as_strings.clear();
+  check(std::string(std::istreambuf_iterator<char>(as_words), {}) ==
+        std::string(std::istreambuf_iterator<char>(as_strings), {}));
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));
+  const std::string input(reinterpret_cast<const char*>(data), size);
+  check_words_read_as_strings(input);
+
+  std::istringstream in(input);
   std::ostringstream out;
   std::ostringstream err;
   RunRecord saved;
@@ -91,7 +112,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Its first line is the three words as read.
   const Respondent& who = saved.respondent;
   check(is_word(who.first_name) && is_word(who.last_name) && is_word(who.date));
-  check(result.starts_with(who.first_name + "\t" + who.last_name + "\t" + who.date + "\n"));
+  const std::string first_line = std::string(who.first_name.view()) + "\t" +
+                                 std::string(who.last_name.view()) + "\t" +
+                                 std::string(who.date.view()) + "\n";
+  check(result.starts_with(first_line));
 
   // Each scale score is the exact sum of its 14 stored answers.
   for (Scale scale : kResultOrder) {
