@@ -13,16 +13,14 @@ namespace vesk42 {
 namespace {
 
 // Every prompt must be on the screen before the program waits, whatever `out` is attached to.
-void read_answer(std::istream& in, std::ostream& out, std::int32_t& answer) {
+void ask_word(std::istream& in, std::ostream& out, Word& word) {
   out.flush();
-  in >> answer;
+  read_word(in, word);
 }
 
-// A word too long to hold in memory fails the input. What was read of it is not the word that was
-// typed, so it is not kept: the field stays empty, like any word that could not be read.
-void read_word(std::istream& in, std::ostream& out, Word& word) {
+void ask_answer(std::istream& in, std::ostream& out, std::int32_t& answer) {
   out.flush();
-  vesk42::read_word(in, word);
+  in >> answer;
 }
 
 void write_introduction(std::ostream& out, const Respondent& who) {
@@ -46,7 +44,7 @@ void ask_items(std::istream& in, std::ostream& out, Answers& answers) {
     append_item_label(prompt, item);
     prompt += '\n';
     out << prompt;
-    read_answer(in, out, answers[static_cast<std::size_t>(item.number - 1)]);
+    ask_answer(in, out, answers[static_cast<std::size_t>(item.number - 1)]);
   }
 }
 
@@ -67,11 +65,11 @@ int run_interview(std::istream& in, std::ostream& out, std::ostream& err, const 
 
   out << "Hello how are you? \n\n";
   out << " Please enter your first name \n\n";
-  read_word(in, out, who.first_name);
+  ask_word(in, out, who.first_name);
   out << "\n Please enter your last name\n\n";
-  read_word(in, out, who.last_name);
+  ask_word(in, out, who.last_name);
   out << "\n please enter today's date in format DD/MM/YYYY\n\n";
-  read_word(in, out, who.date);
+  ask_word(in, out, who.date);
 
   write_introduction(out, who);
   ask_items(in, out, record.answers);
