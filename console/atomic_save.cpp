@@ -77,16 +77,14 @@ class TemporaryFile {
 std::error_code save_atomically(const std::string& target,
                                 const std::function<void(std::ostream&)>& write) {
   // The temporary file is hidden beside the target: a rename within one directory is atomic.
-  const auto slash = target.find_last_of(file_system::kSeparators);
-  const std::string dir = slash == std::string::npos ? "." : target.substr(0, slash + 1);
-  const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
-  const std::string prefix = (slash == std::string::npos ? "" : dir) + "." + base + ".";
+  const auto base = target.find_last_of(file_system::kSeparators) + 1;  // 0 for a bare name
+  const std::string dir = target.substr(0, base);
+  const std::string prefix = dir + "." + target.substr(base) + ".";
 
   std::error_code error;
   TemporaryFile temporary;
   const int fd = file_system::create_temporary(prefix, temporary.name, error);
   if (fd < 0) {
-    temporary.name.clear();
     return error;
   }
 
@@ -109,7 +107,7 @@ std::error_code save_atomically(const std::string& target,
     return error;
   }
   temporary.name.clear();
-  return file_system::sync_directory(dir);
+  return file_system::sync_directory(dir.empty() ? "." : dir);
 }
 
 }  // namespace vesk42

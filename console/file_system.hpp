@@ -16,7 +16,7 @@ inline constexpr const char* kSeparators = "/";
 
 /// Creates a new file named `prefix` and a few characters nobody can guess, readable and
 /// writable by its owner only and opened for writing in text mode. Returns its descriptor and
-/// puts its name in `name`, or returns -1 with `error` set.
+/// puts its name in `name`, or returns -1 with `error` set and `name` empty.
 int create_temporary(const std::string& prefix, std::string& name, std::error_code& error);
 
 /// Writes all of `size` bytes or fails.

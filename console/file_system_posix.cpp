@@ -22,6 +22,7 @@ int create_temporary(const std::string& prefix, std::string& name, std::error_co
   const int fd = ::mkostemp(name.data(), O_CLOEXEC);
   if (fd < 0) {
     error = last_error();
+    name.clear();
   }
   return fd;
 }

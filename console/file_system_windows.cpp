@@ -63,6 +63,7 @@ int create_temporary(const std::string& prefix, std::string& name, std::error_co
     }
   }
   error = errno_error(failed);
+  name.clear();
   return -1;
 }
 
