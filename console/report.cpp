@@ -5,7 +5,7 @@
 #include <array>
 #include <string>
 
-#include "console/decimal.hpp"
+#include "console/score_line.hpp"
 
 namespace vesk42 {
 namespace {
@@ -39,10 +39,8 @@ void write_report(std::ostream& out, std::string_view first_name, const ScaleSco
   out << "\n Hello \t" << first_name << "\t Your test results are as follows:\n\n";
   std::string text;
   for (Scale scale : kResultOrder) {
-    text += " Your ";
-    text += name_of(scale);
-    text += " scale result is ";
-    append_decimal(text, scores[scale]);
+    text += ' ';
+    append_score_line(text, scale, scores[scale]);
     text += "\n\n";
   }
   text += "The above scores have identified you experience\n";

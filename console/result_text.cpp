@@ -5,6 +5,7 @@
 
 #include "console/decimal.hpp"
 #include "console/item_label.hpp"
+#include "console/score_line.hpp"
 
 namespace vesk42 {
 
@@ -26,10 +27,8 @@ void write_result_text(std::ostream& out, const RunRecord& record) {
   out << text << who.first_name << "\t Your test results are as follows:\n\n";
   text.clear();
   for (Scale scale : kResultOrder) {
-    text += " \n\nYour ";
-    text += name_of(scale);
-    text += " scale result is ";
-    append_decimal(text, record.scores[scale]);
+    text += " \n\n";
+    append_score_line(text, scale, record.scores[scale]);
     text += "\n\n";
   }
   text += "\n\n\nThank you for completing the VESK-42  v2 (designed by the vesk42 project, 2026)";
