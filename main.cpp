@@ -2,7 +2,7 @@
 #include <iostream>
 
 #include "console/interview.hpp"
-#include "console/standard_input.hpp"
+#include "platform/standard_input.hpp"
 
 int main() {
   vesk42::StandardInput standard_input;

@@ -1,7 +1,7 @@
 // Saves the result file: the whole record or nothing, never half a file.
 #include "console/result_file.hpp"
 
-#include "console/atomic_save.hpp"
+#include "platform/atomic_save.hpp"
 #include "console/result_text.hpp"
 
 namespace vesk42 {

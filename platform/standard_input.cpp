@@ -1,5 +1,5 @@
 // Block reads of the standard input.
-#include "console/standard_input.hpp"
+#include "platform/standard_input.hpp"
 
 #include <cerrno>
 

@@ -1,11 +1,11 @@
 // Atomic replacement of a file through a temporary file in the same directory.
-#include "console/atomic_save.hpp"
+#include "platform/atomic_save.hpp"
 
 #include <array>
 #include <streambuf>
 #include <string>
 
-#include "console/file_system.hpp"
+#include "platform/file_system.hpp"
 
 namespace vesk42 {
 namespace {

@@ -1,5 +1,5 @@
 // Saving atomically: the whole file or the earlier one untouched, and never a stray file.
-#include "console/atomic_save.hpp"
+#include "platform/atomic_save.hpp"
 
 #include <gtest/gtest.h>
 #include <signal.h>

@@ -10,7 +10,7 @@
 #include <sys/stat.h>
 #include <windows.h>
 
-#include "console/file_system.hpp"
+#include "platform/file_system.hpp"
 
 namespace vesk42::file_system {
 namespace {

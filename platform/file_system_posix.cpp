@@ -4,7 +4,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "console/file_system.hpp"
+#include "platform/file_system.hpp"
 
 namespace vesk42::file_system {
 namespace {
