@@ -1,8 +1,8 @@
 // Saves the result file: the whole record or nothing, never half a file.
 #include "console/result_file.hpp"
 
-#include "platform/atomic_save.hpp"
 #include "console/result_text.hpp"
+#include "platform/atomic_save.hpp"
 
 namespace vesk42 {
 

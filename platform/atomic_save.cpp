@@ -1,4 +1,5 @@
-// Atomic replacement of a file through a temporary file in the same directory.
+// Atomic replacement of a file: the new content is complete and synced before it takes the
+// place of the earlier file.
 #include "platform/atomic_save.hpp"
 
 #include <array>
@@ -57,38 +58,26 @@ class FileBuffer : public std::streambuf {
   std::array<char, std::size_t{64} * 1024> buffer_;  // written before it is read: no need to clear
 };
 
-/// Removes the temporary file on every way out but a successful rename.
-class TemporaryFile {
- public:
-  TemporaryFile() = default;
-  ~TemporaryFile() {
-    if (!name.empty()) {
-      file_system::remove(name);
-    }
-  }
-  TemporaryFile(const TemporaryFile&) = delete;
-  TemporaryFile& operator=(const TemporaryFile&) = delete;
-
-  std::string name;
-};
-
 }  // namespace
 
 std::error_code save_atomically(const std::string& target,
                                 const std::function<void(std::ostream&)>& write) {
-  // The temporary file is hidden beside the target: a rename within one directory is atomic.
-  const auto base = target.find_last_of(file_system::kSeparators) + 1;  // 0 for a bare name
-  const std::string dir = target.substr(0, base);
-  const std::string prefix = dir + "." + target.substr(base) + ".";
+  // Nothing from here to the end may be cut short by a signal: the save ends complete or undone.
+  const file_system::SaveWindow window;
 
   std::error_code error;
-  TemporaryFile temporary;
-  const int fd = file_system::create_temporary(prefix, temporary.name, error);
-  if (fd < 0) {
+  const file_system::Target found = file_system::find_target(target, error);
+  if (error) {
+    return error;
+  }
+  file_system::NewFile file;
+  error = found.replaceable ? file_system::create_beside(found, file)
+                            : file_system::open_in_place(found, file);
+  if (error) {
     return error;
   }
 
-  FileBuffer buffer(fd);
+  FileBuffer buffer(file.fd);
   std::ostream out(&buffer);
   write(out);
   out.flush();
@@ -96,18 +85,19 @@ std::error_code save_atomically(const std::string& target,
   if (!error && !out) {
     error = std::make_error_code(std::errc::io_error);
   }
-  const std::error_code closed = file_system::sync_and_close(fd);
   if (!error) {
-    error = closed;
+    error = file_system::copy_attributes(found, file);
   }
   if (!error) {
-    error = file_system::replace(temporary.name, target);
+    error = file_system::sync(file);
+  }
+  if (!error) {
+    error = file_system::put_in_place(found, file);
   }
   if (error) {
     return error;
   }
-  temporary.name.clear();
-  return file_system::sync_directory(dir.empty() ? "." : dir);
+  return file_system::sync_directory(found.dir);
 }
 
 }  // namespace vesk42

@@ -8,9 +8,11 @@
 
 namespace vesk42 {
 
-/// Writes the content through `write` into a new private file beside `target`, syncs it to disk
-/// and only then renames it over `target`. On any failure the new file is removed, `target` is
-/// untouched, and the reason is returned.
+/// Writes the content through `write` into a new file beside `target` (beside the file a symbolic
+/// link leads to), syncs it and only then puts it in the target's place, keeping the permission
+/// bits, group and owner of the file it replaces. On any failure the new file is discarded, the
+/// target is untouched and the reason is returned. Where the directory does not allow a
+/// replacement but the file may be written, the file is written where it is.
 std::error_code save_atomically(const std::string& target,
                                 const std::function<void(std::ostream&)>& write);
 

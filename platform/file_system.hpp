@@ -1,9 +1,12 @@
-// The few file operations a safe save needs, over the platform's own calls.
+// The file operations a safe save is made of, one verb each, over the platform's own calls.
 #pragma once
 
 #include <cstddef>
 #include <string>
 #include <system_error>
+#ifndef _WIN32
+#include <signal.h>
+#endif
 
 namespace vesk42::file_system {
 
@@ -14,23 +17,99 @@ inline constexpr const char* kSeparators = "/\\";
 inline constexpr const char* kSeparators = "/";
 #endif
 
-/// Creates a new file named `prefix` and a few characters nobody can guess, readable and
-/// writable by its owner only and opened for writing in text mode. Returns its descriptor and
-/// puts its name in `name`, or returns -1 with `error` set and `name` empty.
-int create_temporary(const std::string& prefix, std::string& name, std::error_code& error);
+/// Reasons of this program's own, for failures the system's wording would mislead about.
+enum class SaveError {
+  file_in_use = 1,  ///< another program holds the file open and does not let it be replaced
+};
+const std::error_category& save_error_category();
+inline std::error_code make_error_code(SaveError e) {
+  return {static_cast<int>(e), save_error_category()};
+}
+
+#ifdef _WIN32
+/// A Windows error code as the reason shown: the C library's wording where there is one, so that
+/// a failure reads the same on every system.
+std::error_code windows_error(unsigned long code);
+#endif
+
+/// The file a save replaces, as found before anything is written.
+struct Target {
+  std::string path;  ///< the file itself, every symbolic link on the way followed
+  std::string dir;   ///< its directory, "." for a bare name
+  std::string name;  ///< its name within `dir`
+  bool exists = false;
+  /// False where the directory does not let this user put a new file in its place (no new file
+  /// may be made there, or a sticky directory protects the file), or the file is no regular file
+  /// (a device): it is then written where it is.
+  bool replaceable = true;
+  // What the replacement keeps of an existing file (POSIX only).
+  unsigned mode = 0;
+  long long owner = -1;
+  long long group = -1;
+};
+
+/// Follows `path` to the file it stands for and checks that this user may write that file.
+Target find_target(const std::string& path, std::error_code& error);
+
+/// The file the new content is written to, discarded on destruction unless it was put in place.
+class NewFile {
+ public:
+  NewFile() = default;
+  ~NewFile();
+  NewFile(const NewFile&) = delete;
+  NewFile& operator=(const NewFile&) = delete;
+
+  int fd = -1;
+  /// The name of a temporary file that has one and must go if the save fails.
+  std::string temporary_name;
+  /// Created without a name: it vanishes by itself unless it is linked in.
+  bool unnamed = false;
+  /// The target itself, opened and truncated: there is nothing to put in place.
+  bool in_place = false;
+};
+
+/// Creates a new private file in the target's directory, unnamed where the system can, for
+/// writing in text mode.
+std::error_code create_beside(const Target& target, NewFile& file);
+
+/// Opens the target itself for writing, truncated.
+std::error_code open_in_place(const Target& target, NewFile& file);
 
 /// Writes all of `size` bytes or fails.
 std::error_code write_all(int fd, const char* data, std::size_t size);
 
-/// Flushes the file to stable storage and closes it; the descriptor is closed even on failure.
-std::error_code sync_and_close(int fd);
+/// Gives the new file the permission bits, group and owner of the file it replaces, as far as
+/// the file system can store them and this user may set them.
+std::error_code copy_attributes(const Target& target, const NewFile& file);
 
-/// Moves `from` over `to` in one step: `to` is either the old file or the new one, never a mix.
-std::error_code replace(const std::string& from, const std::string& to);
+/// Flushes the file's content to stable storage.
+std::error_code sync(const NewFile& file);
 
-/// Makes a rename in the directory durable, where the platform needs that.
+/// Puts the new file in the target's place in one step and closes it: the target is either the
+/// earlier file or the new one, never a mix.
+std::error_code put_in_place(const Target& target, NewFile& file);
+
+/// Makes the new name in the directory durable, where the platform needs that.
 std::error_code sync_directory(const std::string& dir);
 
-void remove(const std::string& path) noexcept;
+/// For the length of a save, holds back the signals that would stop the program half-way
+/// (interrupt, hang-up, termination) and makes a file-size limit fail the write instead of
+/// killing the program. Held-back signals take their effect when the save is over.
+class SaveWindow {
+ public:
+  SaveWindow();
+  ~SaveWindow();
+  SaveWindow(const SaveWindow&) = delete;
+  SaveWindow& operator=(const SaveWindow&) = delete;
+
+ private:
+#ifndef _WIN32
+  sigset_t mask_before_{};
+  struct sigaction file_size_before_ {};
+#endif
+};
 
 }  // namespace vesk42::file_system
+
+template <>
+struct std::is_error_code_enum<vesk42::file_system::SaveError> : std::true_type {};

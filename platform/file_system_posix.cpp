@@ -1,7 +1,12 @@
-// File operations for POSIX systems.
+// File operations for POSIX systems (Linux first: unnamed files where the kernel has them).
+#include <array>
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <fcntl.h>
+#include <string_view>
+#include <sys/random.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/file_system.hpp"
@@ -13,18 +18,211 @@ std::error_code last_error() {
   return {errno, std::generic_category()};
 }
 
+std::error_code error_of(int code) {
+  return {code, std::generic_category()};
+}
+
+// The kernel's own limit on links followed in one path.
+constexpr int kMaxLinks = 40;
+
+std::string directory_of(const std::string& path) {
+  const auto slash = path.find_last_of('/');
+  if (slash == std::string::npos) {
+    return ".";
+  }
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string name_of(const std::string& path) {
+  const auto slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Like the kernel's protection of shared sticky folders (a link planted there by another user
+// is not followed), which an ordinary open would have applied.
+bool may_follow(const std::string& link, const struct stat& link_status) {
+  struct stat dir {};
+  if (::stat(directory_of(link).c_str(), &dir) != 0) {
+    return true;  // the next step reports whatever is wrong with the path
+  }
+  const bool shared_sticky = (dir.st_mode & S_ISVTX) != 0 && (dir.st_mode & S_IWOTH) != 0;
+  return !shared_sticky || link_status.st_uid == ::geteuid() || link_status.st_uid == dir.st_uid;
+}
+
+std::error_code follow_link(std::string& path, const struct stat& status) {
+  if (!may_follow(path, status)) {
+    return error_of(EACCES);
+  }
+  std::array<char, PATH_MAX> buffer{};
+  const ssize_t size = ::readlink(path.c_str(), buffer.data(), buffer.size());
+  if (size < 0) {
+    return last_error();
+  }
+  if (static_cast<std::size_t>(size) == buffer.size()) {
+    return error_of(ENAMETOOLONG);
+  }
+  const std::string_view to(buffer.data(), static_cast<std::size_t>(size));
+  const auto slash = path.find_last_of('/');
+  path = to.starts_with('/') || slash == std::string::npos
+             ? std::string(to)
+             : path.substr(0, slash + 1) + std::string(to);
+  return {};
+}
+
+// A sticky directory lets only the file's owner, the directory's owner and root replace it.
+bool directory_allows_replacing(const Target& target) {
+  if (::faccessat(AT_FDCWD, target.dir.c_str(), W_OK | X_OK, AT_EACCESS) != 0) {
+    return false;
+  }
+  struct stat dir {};
+  if (::stat(target.dir.c_str(), &dir) != 0) {
+    return false;
+  }
+  const auto me = static_cast<long long>(::geteuid());
+  return (dir.st_mode & S_ISVTX) == 0 || me == 0 || me == target.owner ||
+         me == static_cast<long long>(dir.st_uid);
+}
+
+std::string proc_path(int fd) {
+  return "/proc/self/fd/" + std::to_string(fd);
+}
+
+// A hidden name beside the target that nobody can guess.
+std::string random_name(const Target& target) {
+  constexpr std::string_view kLetters =
+      "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+  std::array<unsigned char, 12> random{};
+  if (::getrandom(random.data(), random.size(), 0) != static_cast<ssize_t>(random.size())) {
+    // Only the name's secrecy suffers; the name is still created exclusively.
+    random.fill(static_cast<unsigned char>(::getpid()));
+  }
+  std::string name = target.dir + "/." + target.name + ".";
+  for (const unsigned char r : random) {
+    name += kLetters[r % kLetters.size()];
+  }
+  return name;
+}
+
+std::error_code close_file(NewFile& file) {
+  const int fd = file.fd;
+  file.fd = -1;
+  return ::close(fd) == 0 ? std::error_code{} : last_error();
+}
+
+// Gives the unnamed file a name: the target's where there is no file yet, else a temporary one
+// that the rename then moves over the target. Only between the two does a name exist to leave
+// behind.
+std::error_code link_unnamed(const Target& target, NewFile& file) {
+  if (!target.exists) {
+    if (::linkat(AT_FDCWD, proc_path(file.fd).c_str(), AT_FDCWD, target.path.c_str(),
+                 AT_SYMLINK_FOLLOW) == 0) {
+      return {};
+    }
+    if (errno != EEXIST) {
+      return last_error();
+    }
+    // A file appeared meanwhile: replace it like any other.
+  }
+  for (int attempt = 0; attempt < 8; ++attempt) {
+    std::string name = random_name(target);
+    if (::linkat(AT_FDCWD, proc_path(file.fd).c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) ==
+        0) {
+      file.temporary_name = std::move(name);
+      return ::rename(file.temporary_name.c_str(), target.path.c_str()) == 0 ? std::error_code{}
+                                                                             : last_error();
+    }
+    if (errno != EEXIST) {
+      return last_error();
+    }
+  }
+  return error_of(EEXIST);
+}
+
 }  // namespace
 
-int create_temporary(const std::string& prefix, std::string& name, std::error_code& error) {
+Target find_target(const std::string& path, std::error_code& error) {
+  Target target;
+  target.path = path;
+  struct stat status {};
+  for (int links = 0;; ++links) {
+    if (::lstat(target.path.c_str(), &status) != 0) {
+      if (errno != ENOENT) {
+        error = last_error();
+        return target;
+      }
+      break;  // a new file: creating it reports a missing directory
+    }
+    if (!S_ISLNK(status.st_mode)) {
+      target.exists = true;
+      break;
+    }
+    if (links == kMaxLinks) {
+      error = error_of(ELOOP);
+      return target;
+    }
+    if ((error = follow_link(target.path, status))) {
+      return target;
+    }
+  }
+  target.dir = directory_of(target.path);
+  target.name = name_of(target.path);
+  if (!target.exists) {
+    return target;
+  }
+  if (S_ISDIR(status.st_mode)) {
+    error = error_of(EISDIR);
+    return target;
+  }
+  // An in-place write would have been refused: so is the replacement.
+  if (::faccessat(AT_FDCWD, target.path.c_str(), W_OK, AT_EACCESS) != 0) {
+    error = last_error();
+    return target;
+  }
+  target.mode = status.st_mode & 07777U;
+  target.owner = status.st_uid;
+  target.group = status.st_gid;
+  target.replaceable = S_ISREG(status.st_mode) && directory_allows_replacing(target);
+  return target;
+}
+
+NewFile::~NewFile() {
+  if (fd >= 0) {
+    ::close(fd);
+  }
+  if (!temporary_name.empty()) {
+    ::unlink(temporary_name.c_str());
+  }
+}
+
+std::error_code create_beside(const Target& target, NewFile& file) {
+  // Unnamed until it is complete: a kill or a crash half-way leaves nothing behind.
+  file.fd = ::open(target.dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, S_IRUSR | S_IWUSR);
+  if (file.fd >= 0) {
+    file.unnamed = true;
+    return {};
+  }
+  // EISDIR: a kernel that predates unnamed files; EOPNOTSUPP: a file system without them.
+  if (errno != EOPNOTSUPP && errno != EISDIR) {
+    return last_error();
+  }
   // mkostemp creates the file exclusively, with mode 0600, under a name drawn from the kernel's
   // random source.
-  name = prefix + "XXXXXX";
-  const int fd = ::mkostemp(name.data(), O_CLOEXEC);
-  if (fd < 0) {
-    error = last_error();
-    name.clear();
+  std::string name = target.dir + "/." + target.name + ".XXXXXX";
+  file.fd = ::mkostemp(name.data(), O_CLOEXEC);
+  if (file.fd < 0) {
+    return last_error();
   }
-  return fd;
+  file.temporary_name = std::move(name);
+  return {};
+}
+
+std::error_code open_in_place(const Target& target, NewFile& file) {
+  file.fd = ::open(target.path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOCTTY);
+  if (file.fd < 0) {
+    return last_error();
+  }
+  file.in_place = true;
+  return {};
 }
 
 std::error_code write_all(int fd, const char* data, std::size_t size) {
@@ -42,19 +240,57 @@ std::error_code write_all(int fd, const char* data, std::size_t size) {
   return {};
 }
 
-std::error_code sync_and_close(int fd) {
-  std::error_code error;
-  if (::fsync(fd) != 0) {
-    error = last_error();
+std::error_code copy_attributes(const Target& target, const NewFile& file) {
+  if (!target.exists || file.in_place) {
+    return {};
   }
-  if (::close(fd) != 0 && !error) {
-    error = last_error();
+  // A file system that cannot store an owner or a mode, or a user who may not set it, is no
+  // reason to lose the save: that part is skipped.
+  const auto skippable = [] {
+    return errno == EPERM || errno == EINVAL || errno == ENOTSUP || errno == EOPNOTSUPP;
+  };
+  if (::fchown(file.fd, static_cast<uid_t>(target.owner), static_cast<gid_t>(target.group)) != 0) {
+    if (!skippable()) {
+      return last_error();
+    }
+    // Not the owner, perhaps still the group (a group this user belongs to).
+    if (::fchown(file.fd, static_cast<uid_t>(-1), static_cast<gid_t>(target.group)) != 0 &&
+        !skippable()) {
+      return last_error();
+    }
   }
-  return error;
+  // After the owner: a change of owner clears the set-user-ID and set-group-ID bits.
+  if (::fchmod(file.fd, static_cast<mode_t>(target.mode)) != 0 && !skippable()) {
+    return last_error();
+  }
+  return {};
 }
 
-std::error_code replace(const std::string& from, const std::string& to) {
-  return ::rename(from.c_str(), to.c_str()) == 0 ? std::error_code{} : last_error();
+std::error_code sync(const NewFile& file) {
+  return ::fsync(file.fd) == 0 ? std::error_code{} : last_error();
+}
+
+std::error_code put_in_place(const Target& target, NewFile& file) {
+  if (file.in_place) {
+    return close_file(file);
+  }
+  if (file.unnamed) {
+    const std::error_code linked = link_unnamed(target, file);
+    const std::error_code closed = close_file(file);
+    if (linked) {
+      return linked;
+    }
+    file.temporary_name.clear();  // renamed over the target: that name is the target's now
+    return closed;
+  }
+  if (const std::error_code closed = close_file(file)) {
+    return closed;
+  }
+  if (::rename(file.temporary_name.c_str(), target.path.c_str()) != 0) {
+    return last_error();
+  }
+  file.temporary_name.clear();
+  return {};
 }
 
 std::error_code sync_directory(const std::string& dir) {
@@ -67,12 +303,29 @@ std::error_code sync_directory(const std::string& dir) {
   if (::fsync(fd) != 0 && errno != EINVAL && errno != ENOTSUP) {
     error = last_error();
   }
-  ::close(fd);
+  if (::close(fd) != 0 && !error) {
+    error = last_error();
+  }
   return error;
 }
 
-void remove(const std::string& path) noexcept {
-  ::unlink(path.c_str());
+SaveWindow::SaveWindow() {
+  sigset_t held{};
+  sigemptyset(&held);
+  sigaddset(&held, SIGINT);
+  sigaddset(&held, SIGTERM);
+  sigaddset(&held, SIGHUP);
+  ::sigprocmask(SIG_BLOCK, &held, &mask_before_);
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  ::sigaction(SIGXFSZ, &ignore, &file_size_before_);
+}
+
+SaveWindow::~SaveWindow() {
+  ::sigaction(SIGXFSZ, &file_size_before_, nullptr);
+  // A signal held back meanwhile takes its effect here.
+  ::sigprocmask(SIG_SETMASK, &mask_before_, nullptr);
 }
 
 }  // namespace vesk42::file_system

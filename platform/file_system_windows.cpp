@@ -1,5 +1,7 @@
 // File operations for Windows, over the C runtime and the Win32 API.
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <fcntl.h>
@@ -19,11 +21,80 @@ std::error_code errno_error(int code) {
   return {code, std::generic_category()};
 }
 
-// Win32 codes are turned into the C library's, so that a failure reads the same on every system.
-std::error_code win32_error(DWORD code) {
+std::wstring wide(const std::string& text) {
+  const int size = ::MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, nullptr, 0);
+  std::wstring converted(static_cast<std::size_t>(std::max(size, 1)), L'\0');
+  ::MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, converted.data(), size);
+  converted.resize(converted.size() - 1);
+  return converted;
+}
+
+// Windows's own replacement wants full paths.
+std::wstring full_path(const std::string& path) {
+  const std::wstring relative = wide(path);
+  const DWORD size = ::GetFullPathNameW(relative.c_str(), 0, nullptr, nullptr);
+  if (size == 0) {
+    return relative;
+  }
+  std::wstring full(size, L'\0');
+  const DWORD written = ::GetFullPathNameW(relative.c_str(), size, full.data(), nullptr);
+  full.resize(written);
+  return full;
+}
+
+bool held_by_another_program(DWORD code) {
+  return code == ERROR_SHARING_VIOLATION || code == ERROR_LOCK_VIOLATION;
+}
+
+// A virus scanner or an indexer opens a new file for a moment; a spreadsheet holds it for as long
+// as it shows it. Waiting out the first costs about two seconds at most.
+constexpr std::array<DWORD, 8> kPausesMs{10, 20, 40, 80, 160, 320, 640, 730};
+
+template <typename Call>
+std::error_code retry_while_held(Call call) {
+  for (std::size_t attempt = 0;; ++attempt) {
+    if (call()) {
+      return {};
+    }
+    const DWORD code = ::GetLastError();
+    if (!held_by_another_program(code) || attempt == kPausesMs.size()) {
+      return windows_error(code);
+    }
+    ::Sleep(kPausesMs[attempt]);
+  }
+}
+
+std::error_code close_file(NewFile& file) {
+  const int fd = file.fd;
+  file.fd = -1;
+  return ::_close(fd) == 0 ? std::error_code{} : errno_error(errno);
+}
+
+// The console's control events arrive on a thread of their own, and a handler is given no context:
+// what it needs to hold them back during a save can only live here.
+std::atomic<DWORD> held_event{0};
+HANDLE save_over = nullptr;
+
+BOOL WINAPI hold_console_event(DWORD event) {
+  held_event = event + 1;
+  if (event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT) {
+    return TRUE;  // acted on when the save is over
+  }
+  // A closing console ends the program as soon as this returns: not before the save is over.
+  if (save_over != nullptr) {
+    ::WaitForSingleObject(save_over, 5000);
+  }
+  return FALSE;
+}
+
+}  // namespace
+
+std::error_code windows_error(unsigned long code) {
   switch (code) {
-    case ERROR_ACCESS_DENIED:
     case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+      return SaveError::file_in_use;
+    case ERROR_ACCESS_DENIED:
     case ERROR_WRITE_PROTECT:
       return errno_error(EACCES);
     case ERROR_FILE_NOT_FOUND:
@@ -40,31 +111,76 @@ std::error_code win32_error(DWORD code) {
   }
 }
 
-}  // namespace
+Target find_target(const std::string& path, std::error_code& error) {
+  Target target;
+  target.path = path;
+  const auto base = path.find_last_of(kSeparators);
+  target.dir = base == std::string::npos ? "." : path.substr(0, base + 1);
+  target.name = base == std::string::npos ? path : path.substr(base + 1);
+  const DWORD attributes = ::GetFileAttributesW(wide(path).c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) {
+    const DWORD code = ::GetLastError();
+    if (code != ERROR_FILE_NOT_FOUND && code != ERROR_PATH_NOT_FOUND) {
+      error = windows_error(code);
+    }
+    return target;  // a new file: creating it reports a missing folder
+  }
+  target.exists = true;
+  // Windows says only "access denied" when a folder is in the way; name the real cause.
+  if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    error = errno_error(EISDIR);
+  } else if ((attributes & FILE_ATTRIBUTE_READONLY) != 0) {
+    error = errno_error(EACCES);  // as writing it in place would have been refused
+  }
+  return target;
+}
 
-int create_temporary(const std::string& prefix, std::string& name, std::error_code& error) {
+NewFile::~NewFile() {
+  if (fd >= 0) {
+    ::_close(fd);
+  }
+  if (!temporary_name.empty()) {
+    ::DeleteFileW(wide(temporary_name).c_str());
+  }
+}
+
+std::error_code create_beside(const Target& target, NewFile& file) {
   constexpr std::string_view kLetters =
       "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
   std::random_device random;
   std::uniform_int_distribution<std::size_t> pick(0, kLetters.size() - 1);
+  const std::string prefix =
+      (target.dir == "." ? std::string() : target.dir) + "." + target.name + ".";
   // A clash with an existing name is next to impossible; try a few fresh names before giving up.
   errno_t failed = EEXIST;
   for (int attempt = 0; attempt < 8 && failed == EEXIST; ++attempt) {
-    name = prefix;
+    std::string name = prefix;
     for (int i = 0; i < 16; ++i) {
       name += kLetters[pick(random)];
     }
-    int fd = -1;
     // Text mode: every line end is stored as carriage return and line feed.
-    failed = ::_sopen_s(&fd, name.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_TEXT | _O_NOINHERIT,
-                        _SH_DENYRW, _S_IREAD | _S_IWRITE);
+    failed =
+        ::_sopen_s(&file.fd, name.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_TEXT | _O_NOINHERIT,
+                   _SH_DENYRW, _S_IREAD | _S_IWRITE);
     if (failed == 0) {
-      return fd;
+      file.temporary_name = std::move(name);
+      return {};
     }
   }
-  error = errno_error(failed);
-  name.clear();
-  return -1;
+  file.fd = -1;
+  return errno_error(failed);
+}
+
+std::error_code open_in_place(const Target& target, NewFile& file) {
+  const errno_t failed =
+      ::_sopen_s(&file.fd, target.path.c_str(), _O_WRONLY | _O_TRUNC | _O_TEXT | _O_NOINHERIT,
+                 _SH_DENYRW, _S_IREAD | _S_IWRITE);
+  if (failed != 0) {
+    file.fd = -1;
+    return errno_error(failed);
+  }
+  file.in_place = true;
+  return {};
 }
 
 std::error_code write_all(int fd, const char* data, std::size_t size) {
@@ -84,37 +200,57 @@ std::error_code write_all(int fd, const char* data, std::size_t size) {
   return {};
 }
 
-std::error_code sync_and_close(int fd) {
-  std::error_code error;
-  if (::_commit(fd) != 0) {
-    error = errno_error(errno);
+// The replacement itself carries the earlier file's attributes and access rules over.
+std::error_code copy_attributes(const Target&, const NewFile&) {
+  return {};
+}
+
+std::error_code sync(const NewFile& file) {
+  return ::_commit(file.fd) == 0 ? std::error_code{} : errno_error(errno);
+}
+
+std::error_code put_in_place(const Target& target, NewFile& file) {
+  if (const std::error_code closed = close_file(file); closed || file.in_place) {
+    return closed;
   }
-  if (::_close(fd) != 0 && !error) {
-    error = errno_error(errno);
+  const std::wstring from = full_path(file.temporary_name);
+  const std::wstring to = full_path(target.path);
+  const std::error_code error =
+      target.exists
+          ? retry_while_held([&] {
+              return ::ReplaceFileW(to.c_str(), from.c_str(), nullptr,
+                                    REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr) != 0;
+            })
+          : retry_while_held([&] {
+              return ::MoveFileExW(from.c_str(), to.c_str(),
+                                   MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+            });
+  if (!error) {
+    file.temporary_name.clear();
   }
   return error;
 }
 
-std::error_code replace(const std::string& from, const std::string& to) {
-  // Windows says only "access denied" when a folder is in the way; name the real cause.
-  const DWORD attributes = ::GetFileAttributesA(to.c_str());
-  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-    return errno_error(EISDIR);
-  }
-  if (::MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) ==
-      0) {
-    return win32_error(::GetLastError());
-  }
-  return {};
-}
-
-// MOVEFILE_WRITE_THROUGH already waits until the move is on disk.
+// The replacement is written through to the disk already.
 std::error_code sync_directory(const std::string&) {
   return {};
 }
 
-void remove(const std::string& path) noexcept {
-  ::_unlink(path.c_str());
+SaveWindow::SaveWindow() {
+  held_event = 0;
+  save_over = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  ::SetConsoleCtrlHandler(hold_console_event, TRUE);
+}
+
+SaveWindow::~SaveWindow() {
+  ::SetConsoleCtrlHandler(hold_console_event, FALSE);
+  if (save_over != nullptr) {
+    ::SetEvent(save_over);  // a closing console may end the program now
+  }
+  // A Ctrl-C held back meanwhile takes the effect it would have had.
+  if (held_event == CTRL_C_EVENT + 1 || held_event == CTRL_BREAK_EVENT + 1) {
+    ::ExitProcess(STATUS_CONTROL_C_EXIT);
+  }
 }
 
 }  // namespace vesk42::file_system

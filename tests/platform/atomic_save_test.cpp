@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "support/scratch_dir.hpp"
@@ -38,14 +39,27 @@ TEST(SaveAtomically, ReplacesTheEarlierFileWithExactlyTheNewContent) {
   EXPECT_EQ(dir.entries(), std::vector<std::string>{"result.txt"});
 }
 
-TEST(SaveAtomically, KeepsTheFilePrivateToItsOwner) {
+TEST(SaveAtomically, MakesANewFilePrivateToItsOwner) {
+  ScratchDir dir;
+  const auto target = dir.path() / "result.txt";
+  const mode_t before = ::umask(0);
+  const std::error_code error = save(target, "new");
+  ::umask(before);
+  ASSERT_FALSE(error) << error.message();
+  EXPECT_EQ(std::filesystem::status(target).permissions(),
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+}
+
+TEST(SaveAtomically, KeepsTheModeOfTheFileItReplaces) {
   ScratchDir dir;
   const auto target = dir.path() / "result.txt";
   write_file(target, kEarlier);
-  std::filesystem::permissions(target, std::filesystem::perms::all);
+  const auto shared = std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+                      std::filesystem::perms::group_read;
+  std::filesystem::permissions(target, shared);
   ASSERT_FALSE(save(target, "new"));
-  EXPECT_EQ(std::filesystem::status(target).permissions(),
-            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  EXPECT_EQ(read_file(target), "new");
+  EXPECT_EQ(std::filesystem::status(target).permissions(), shared);
 }
 
 TEST(SaveAtomically, SavesIntoTheCurrentDirectoryByBareName) {

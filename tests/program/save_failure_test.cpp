@@ -110,21 +110,5 @@ TEST(SaveFailure, ADirectoryTheUserMayNotWriteTo) {
   EXPECT_EQ(read_file(clinic / "vesk42result.txt"), kEarlier);
 }
 
-TEST(SavedResult, IsReadableAndWritableByItsOwnerOnly) {
-  if (program_is_for_windows()) {
-    GTEST_SKIP() << "Windows files have access rules, not POSIX modes";
-  }
-  ScratchDir dir;
-  write_file(dir.path() / "vesk42result.txt", kEarlier);
-  fs::permissions(dir.path() / "vesk42result.txt", fs::perms::all);
-
-  const RunOutcome run = run_ordinary(program_command(), dir.path(), [] { ::umask(0); });
-  EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.err, "");
-  EXPECT_EQ(read_file(dir.path() / "vesk42result.txt"), read_file(kFixture / "vesk42result.txt"));
-  EXPECT_EQ(fs::status(dir.path() / "vesk42result.txt").permissions(),
-            fs::perms::owner_read | fs::perms::owner_write);
-}
-
 }  // namespace
 }  // namespace vesk42::testing

@@ -1,0 +1,24 @@
+// The reasons for a failed save that the system has no fitting words for.
+#include <string>
+
+#include "platform/file_system.hpp"
+
+namespace vesk42::file_system {
+
+const std::error_category& save_error_category() {
+  class Category : public std::error_category {
+   public:
+    const char* name() const noexcept override { return "vesk42 save"; }
+    std::string message(int code) const override {
+      switch (static_cast<SaveError>(code)) {
+        case SaveError::file_in_use:
+          return "the file is open in another program";
+      }
+      return "unknown failure";
+    }
+  };
+  static const Category category;
+  return category;
+}
+
+}  // namespace vesk42::file_system

@@ -1,0 +1,227 @@
+// What saving over an existing vesk42result.txt keeps: the built program in fresh directories,
+// one row per kind of file it may find there, as the user each row needs.
+#include <gtest/gtest.h>
+#include <map>
+#include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "child_process.hpp"
+#include "program_under_test.hpp"
+#include "support/scratch_dir.hpp"
+
+namespace vesk42::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kFixture = fs::path(VESK42_FIXTURES_DIR) / "ordinary";
+const std::string kEarlier = "an earlier respondent's result";
+constexpr uid_t kRunner = 65534;  // "nobody"
+constexpr gid_t kRunnerGroup = 65534;
+constexpr uid_t kColleague = 4242;  // another user, who owns some of the files
+constexpr gid_t kStaff = 4343;      // a group the runner belongs to where a row says so
+
+struct Ownership {
+  uid_t owner;
+  gid_t group;
+  mode_t mode;
+};
+
+Ownership ownership_of(const fs::path& path) {
+  struct stat status {};
+  EXPECT_EQ(::lstat(path.c_str(), &status), 0) << path;
+  return {status.st_uid, status.st_gid, status.st_mode & 07777};
+}
+
+ino_t inode_of(const fs::path& path) {
+  struct stat status {};
+  EXPECT_EQ(::stat(path.c_str(), &status), 0) << path;
+  return status.st_ino;
+}
+
+void make(const fs::path& path, const std::string& content, Ownership o) {
+  fs::create_directories(path.parent_path());
+  write_file(path, content);
+  ASSERT_EQ(::chown(path.c_str(), o.owner, o.group), 0);
+  ASSERT_EQ(::chmod(path.c_str(), o.mode), 0);
+}
+
+void make_dir(const fs::path& path, Ownership o) {
+  fs::create_directories(path);
+  ASSERT_EQ(::chown(path.c_str(), o.owner, o.group), 0);
+  ASSERT_EQ(::chmod(path.c_str(), o.mode), 0);
+}
+
+/// What a row leaves: which file gets the result, and how it must look afterwards.
+struct Expected {
+  int status;
+  std::string reason;                  ///< the stderr reason on failure
+  std::string written;                 ///< the file that must hold the new result, if any
+  std::optional<Ownership> ownership;  ///< of `written` afterwards
+  bool same_inode;                     ///< written in place rather than replaced
+};
+
+struct Row {
+  std::string name;
+  bool as_runner;  ///< run as the unprivileged runner rather than as this test's user
+  /// Fills the scratch directory; the program runs in its "run" folder.
+  std::function<void(const fs::path&)> prepare;
+  Expected expected;
+};
+
+void PrintTo(const Row& row, std::ostream* os) {
+  *os << row.name;
+}
+
+/// Every file and link under `root`, with what a link points to and a file holds.
+std::map<std::string, std::string> snapshot(const fs::path& root) {
+  std::map<std::string, std::string> found;
+  for (const auto& entry : fs::recursive_directory_iterator(root)) {
+    const std::string name = entry.path().lexically_relative(root).string();
+    if (entry.is_symlink()) {
+      found[name] = "-> " + fs::read_symlink(entry.path()).string();
+    } else if (entry.is_regular_file()) {
+      found[name] = read_file(entry.path());
+    } else {
+      found[name] = "(directory)";
+    }
+  }
+  return found;
+}
+
+Expected saved(std::string written, Ownership ownership, bool in_place = false) {
+  return {0, "", std::move(written), ownership, in_place};
+}
+
+Expected refused(std::string reason) {
+  return {1, std::move(reason), "", std::nullopt, false};
+}
+
+const std::string kResult = "run/vesk42result.txt";
+
+std::vector<Row> rows() {
+  return {
+      {"NoFileGivesANewPrivateFile", false, [](const fs::path&) {}, saved(kResult, {0, 0, 0600})},
+      {"ARegularFileKeepsItsModeGroupAndOwner", false,
+       [](const fs::path& d) {
+         make(d / "run/vesk42result.txt", kEarlier, {kColleague, kStaff, 0640});
+       },
+       saved(kResult, {kColleague, kStaff, 0640})},
+      {"AnotherUsersFileKeepsItsModeAndGroupButNotItsOwner", true,
+       [](const fs::path& d) {
+         make_dir(d / "run", {0, 0, 0777});
+         make(d / "run/vesk42result.txt", kEarlier, {kColleague, kStaff, 0660});
+       },
+       saved(kResult, {kRunner, kStaff, 0660})},
+      {"AChainOfLinksReplacesTheFinalTargetAndKeepsTheLinks", false,
+       [](const fs::path& d) {
+         make(d / "shared/res.txt", kEarlier, {kColleague, kStaff, 0640});
+         fs::create_directory_symlink("../shared", d / "run/to_shared");
+         fs::create_symlink("to_shared/res.txt", d / "run/hop");
+         fs::create_symlink("hop", d / "run/vesk42result.txt");
+       },
+       saved("shared/res.txt", {kColleague, kStaff, 0640})},
+      {"ALinkToAMissingFileCreatesItPrivate", false,
+       [](const fs::path& d) {
+         fs::create_directory(d / "shared");
+         fs::create_symlink("../shared/res.txt", d / "run/vesk42result.txt");
+       },
+       saved("shared/res.txt", {0, 0, 0600})},
+      {"ALinkLoopIsReported", false,
+       [](const fs::path& d) {
+         fs::create_symlink("loop", d / "run/vesk42result.txt");
+         fs::create_symlink("vesk42result.txt", d / "run/loop");
+       },
+       refused("Too many levels of symbolic links")},
+      {"AFileTheRunnerMayNotWriteIsLeftAlone", true,
+       [](const fs::path& d) {
+         make_dir(d / "run", {0, 0, 0777});
+         make(d / "run/vesk42result.txt", kEarlier, {kColleague, kStaff, 0444});
+       },
+       refused("Permission denied")},
+      {"AHardLinkedFileIsReplacedUnderThisNameOnly", false,
+       [](const fs::path& d) {
+         make(d / "run/vesk42result.txt", kEarlier, {0, 0, 0600});
+         fs::create_hard_link(d / "run/vesk42result.txt", d / "run/copy.txt");
+       },
+       saved(kResult, {0, 0, 0600})},
+      {"AWritableFileInALockedDirectoryIsWrittenInPlace", true,
+       [](const fs::path& d) {
+         make(d / "run/vesk42result.txt", kEarlier, {0, 0, 0666});
+         make_dir(d / "run", {0, 0, 0555});
+       },
+       saved(kResult, {0, 0, 0666}, true)},
+      {"AnotherUsersWritableFileInAStickyDirectoryIsWrittenInPlace", true,
+       [](const fs::path& d) {
+         make_dir(d / "run", {0, 0, 01777});
+         make(d / "run/vesk42result.txt", kEarlier, {kColleague, kStaff, 0666});
+       },
+       saved(kResult, {kColleague, kStaff, 0666}, true)},
+      {"ALinkPlantedInAStickyDirectoryByAnotherUserIsNotFollowed", true,
+       [](const fs::path& d) {
+         make_dir(d / "run", {0, 0, 01777});
+         make(d / "victim.txt", kEarlier, {kRunner, kRunnerGroup, 0600});
+         fs::create_symlink("../victim.txt", d / "run/vesk42result.txt");
+         ASSERT_EQ(::lchown((d / "run/vesk42result.txt").c_str(), kColleague, kStaff), 0);
+       },
+       refused("Permission denied")},
+  };
+}
+
+class Replacement : public ::testing::TestWithParam<Row> {};
+
+TEST_P(Replacement, KeepsWhatAnInPlaceWriteWouldHaveKept) {
+  const Row& row = GetParam();
+  if (::geteuid() != 0) {
+    GTEST_SKIP() << "needs root, to make files of other users and to run as one";
+  }
+  ScratchDir scratch;
+  const fs::path d = scratch.path();
+  ASSERT_EQ(::chmod(d.c_str(), 0755), 0);
+  fs::create_directory(d / "run");
+  row.prepare(d);
+
+  std::vector<std::string> command = program_command();
+  if (row.as_runner) {
+    ASSERT_EQ(::access("/usr/bin/setpriv", X_OK), 0) << "needs setpriv (util-linux)";
+    const fs::path copy = d / "vesk42";
+    fs::copy_file(command.front(), copy);
+    command = {"/usr/bin/setpriv", "--reuid=" + std::to_string(kRunner),
+               "--regid=" + std::to_string(kRunnerGroup), "--groups=" + std::to_string(kStaff),
+               copy.string()};
+  }
+  const Expected& want = row.expected;
+  const ino_t inode_before = want.same_inode ? inode_of(d / want.written) : 0;
+  auto before = snapshot(d);
+
+  ChildProcess program(command, d / "run", [] { ::umask(0); });
+  program.write(read_file(kFixture / "input"));
+  program.close_input();
+  ASSERT_EQ(program.wait(), want.status) << program.err();
+  EXPECT_EQ(program.out(), read_file(kFixture / "stdout"));
+  EXPECT_EQ(program.err(), want.reason.empty()
+                               ? ""
+                               : "vesk42: cannot save vesk42result.txt: " + want.reason + "\n");
+
+  // Everything else is as it was: links, other names of the file, and no stray file anywhere.
+  if (!want.written.empty()) {
+    before[want.written] = read_file(kFixture / "vesk42result.txt");
+  }
+  EXPECT_EQ(snapshot(d), before);
+  if (want.ownership) {
+    const Ownership got = ownership_of(d / want.written);
+    EXPECT_EQ(got.owner, want.ownership->owner);
+    EXPECT_EQ(got.group, want.ownership->group);
+    EXPECT_EQ(got.mode, want.ownership->mode) << std::oct << got.mode;
+  }
+  if (want.same_inode) {
+    EXPECT_EQ(inode_of(d / want.written), inode_before) << "not written in place";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Linux, Replacement, ::testing::ValuesIn(rows()),
+                         [](const auto& test) { return test.param.name; });
+
+}  // namespace
+}  // namespace vesk42::testing
