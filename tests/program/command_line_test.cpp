@@ -1,0 +1,143 @@
+// The built program's command line and its output failures: --help, --version, wrong usage, and a
+// standard output that cannot be written.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "child_process.hpp"
+#include "program_under_test.hpp"
+#include "support/scratch_dir.hpp"
+
+namespace vesk42::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kFixture = fs::path(VESK42_FIXTURES_DIR) / "ordinary";
+const std::string kEarlier = "an earlier respondent's result";
+
+struct ArgumentCase {
+  std::string name;
+  std::vector<std::string> args;
+  int status;
+  std::string out_starts_with;  ///< and, for help, the rest that must be in it
+  std::vector<std::string> out_holds;
+  std::string err;
+};
+
+void PrintTo(const ArgumentCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+const std::string kTryHelp = "Try 'vesk42 --help' for more information.\n";
+const std::vector<std::string> kHelpHolds{"vesk42result.txt", "--help",
+                                          "--version",        "Exit status",
+                                          " 2  wrong usage",  "Full documentation: "};
+
+std::vector<ArgumentCase> argument_cases() {
+  std::vector<ArgumentCase> cases{
+      {"Help", {"--help"}, 0, "Usage: vesk42 [OPTION]\n", kHelpHolds, ""},
+      {"Version", {"--version"}, 0, "vesk42 " VESK42_VERSION "\n", {"License MIT"}, ""},
+      {"HelpWinsOverVersion", {"--version", "--help"}, 0, "Usage: vesk42", {}, ""},
+      {"AnUnknownOption",
+       {"--verbose"},
+       2,
+       "",
+       {},
+       "vesk42: unrecognized argument '--verbose'\n" + kTryHelp},
+      {"AnOperand",
+       {"results.txt"},
+       2,
+       "",
+       {},
+       "vesk42: unrecognized argument 'results.txt'\n" + kTryHelp},
+      {"AnUnknownArgumentAfterHelp",
+       {"--help", "-x"},
+       2,
+       "",
+       {},
+       "vesk42: unrecognized argument '-x'\n" + kTryHelp},
+      {"AnEmptyArgument", {""}, 2, "", {}, "vesk42: unrecognized argument ''\n" + kTryHelp},
+  };
+  if (program_is_for_windows()) {
+    cases.push_back({"WindowsHelp", {"/?"}, 0, "Usage: vesk42 [OPTION]\n", kHelpHolds, ""});
+  } else {
+    cases.push_back({"WindowsHelpIsNoOptionHere",
+                     {"/?"},
+                     2,
+                     "",
+                     {},
+                     "vesk42: unrecognized argument '/?'\n" + kTryHelp});
+  }
+  return cases;
+}
+
+class Arguments : public ::testing::TestWithParam<ArgumentCase> {};
+
+TEST_P(Arguments, AreAnsweredWithoutReadingTheInputOrTouchingTheResultFile) {
+  const ArgumentCase& c = GetParam();
+  ScratchDir dir;
+  write_file(dir.path() / "vesk42result.txt", kEarlier);
+  std::vector<std::string> command = program_command();
+  command.insert(command.end(), c.args.begin(), c.args.end());
+
+  // The input pipe stays open and empty: a program that read it would never end.
+  ChildProcess program(command, dir.path());
+  EXPECT_EQ(program.wait(), c.status) << "a status of -1: it waited for input";
+  EXPECT_TRUE(program.out().starts_with(platform_text(c.out_starts_with))) << program.out();
+  for (const std::string& part : c.out_holds) {
+    EXPECT_NE(program.out().find(part), std::string::npos) << part;
+  }
+  if (c.status != 0) {
+    EXPECT_EQ(program.out(), "");
+  }
+  EXPECT_EQ(program.err(), platform_text(c.err));
+  EXPECT_EQ(dir.entries(), std::vector<std::string>{"vesk42result.txt"});
+  EXPECT_EQ(read_file(dir.path() / "vesk42result.txt"), kEarlier);
+}
+
+INSTANTIATE_TEST_SUITE_P(CommandLine, Arguments, ::testing::ValuesIn(argument_cases()),
+                         [](const auto& test) { return test.param.name; });
+
+struct OutputFailure {
+  std::string name;
+  std::function<void()> in_child;  ///< spoils the standard output
+  std::string reason;
+};
+
+void PrintTo(const OutputFailure& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class UnwritableOutput : public ::testing::TestWithParam<OutputFailure> {};
+
+TEST_P(UnwritableOutput, IsReportedAtTheEndAfterACompleteSave) {
+  if (program_is_for_windows()) {
+    GTEST_SKIP() << "/dev/full and a closed descriptor are Linux's";
+  }
+  ScratchDir dir;
+  write_file(dir.path() / "vesk42result.txt", kEarlier);
+  ChildProcess program(program_command(), dir.path(), GetParam().in_child);
+  program.write(read_file(kFixture / "input"));
+  program.close_input();
+  EXPECT_EQ(program.wait(), 1);
+  EXPECT_EQ(program.out(), "");
+  EXPECT_EQ(program.err(), "vesk42: write error: " + GetParam().reason + "\n");
+  EXPECT_EQ(dir.entries(), std::vector<std::string>{"vesk42result.txt"});
+  EXPECT_EQ(read_file(dir.path() / "vesk42result.txt"), read_file(kFixture / "vesk42result.txt"));
+}
+
+INSTANTIATE_TEST_SUITE_P(CommandLine, UnwritableOutput,
+                         ::testing::Values(OutputFailure{"AFullDevice",
+                                                         [] {
+                                                           const int full =
+                                                               ::open("/dev/full", O_WRONLY);
+                                                           ::dup2(full, 1);
+                                                         },
+                                                         "No space left on device"},
+                                           OutputFailure{"AClosedDescriptor", [] { ::close(1); },
+                                                         "Bad file descriptor"}),
+                         [](const auto& test) { return test.param.name; });
+
+}  // namespace
+}  // namespace vesk42::testing
