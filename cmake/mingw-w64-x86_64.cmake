@@ -1,9 +1,11 @@
 # Cross-builds vesk42.exe for 64-bit Windows with MinGW-w64, and runs it under Wine where tests
-# need it (Debian: g++-mingw-w64-x86-64, wine, wine64).
+# need it (Debian: g++-mingw-w64-x86-64-posix, wine, wine64).
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 
-set(CMAKE_CXX_COMPILER x86_64-w64-mingw32-g++)
+# The POSIX thread model: GoogleTest, built here for the tests, needs std::mutex.
+set(CMAKE_C_COMPILER x86_64-w64-mingw32-gcc-posix)
+set(CMAKE_CXX_COMPILER x86_64-w64-mingw32-g++-posix)
 set(CMAKE_RC_COMPILER x86_64-w64-mingw32-windres)
 
 set(CMAKE_FIND_ROOT_PATH /usr/x86_64-w64-mingw32)

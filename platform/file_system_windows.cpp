@@ -42,6 +42,17 @@ std::wstring full_path(const std::string& path) {
   return full;
 }
 
+bool runs_through_a_file(const std::string& path) {
+  for (auto end = path.find_first_of(kSeparators); end != std::string::npos;
+       end = path.find_first_of(kSeparators, end + 1)) {
+    const DWORD attributes = ::GetFileAttributesW(wide(path.substr(0, end)).c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+      return true;
+    }
+  }
+  return false;
+}
+
 bool held_by_another_program(DWORD code) {
   return code == ERROR_SHARING_VIOLATION || code == ERROR_LOCK_VIOLATION;
 }
@@ -120,10 +131,12 @@ Target find_target(const std::string& path, std::error_code& error) {
   const DWORD attributes = ::GetFileAttributesW(wide(path).c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) {
     const DWORD code = ::GetLastError();
-    if (code != ERROR_FILE_NOT_FOUND && code != ERROR_PATH_NOT_FOUND) {
-      error = windows_error(code);
+    if (code == ERROR_FILE_NOT_FOUND) {
+      return target;  // a new file
     }
-    return target;  // a new file: creating it reports a missing folder
+    // Windows says only "path not found" when a file stands where a folder should be.
+    error = runs_through_a_file(path) ? errno_error(ENOTDIR) : windows_error(code);
+    return target;
   }
   target.exists = true;
   // Windows says only "access denied" when a folder is in the way; name the real cause.
@@ -218,6 +231,15 @@ std::error_code put_in_place(const Target& target, NewFile& file) {
   const std::error_code error =
       target.exists
           ? retry_while_held([&] {
+              // Asked first whether the file may be replaced at all: a replacement refused for
+              // a file held open can leave a stray temporary file behind (Wine's does).
+              const HANDLE probe = ::CreateFileW(
+                  to.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+              if (probe == INVALID_HANDLE_VALUE) {
+                return false;
+              }
+              ::CloseHandle(probe);
               return ::ReplaceFileW(to.c_str(), from.c_str(), nullptr,
                                     REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr) != 0;
             })

@@ -2,10 +2,12 @@
 #include "platform/atomic_save.hpp"
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include "support/scratch_dir.hpp"
 
@@ -22,6 +24,25 @@ std::error_code save(const std::filesystem::path& target, const std::string& con
   return save_atomically(target.string(), [&](std::ostream& out) { out << content; });
 }
 
+/// `text` as the save stores it: in text mode, which on Windows ends every line with CR LF.
+std::string on_disk(const std::string& text) {
+#ifdef _WIN32
+  std::string stored;
+  for (const char c : text) {
+    stored += c == '\n' ? "\r\n" : std::string(1, c);
+  }
+  return stored;
+#else
+  return text;
+#endif
+}
+
+#ifdef _WIN32
+#define SKIP_ON_WINDOWS(why) GTEST_SKIP() << why
+#else
+#define SKIP_ON_WINDOWS(why)
+#endif
+
 TEST(SaveAtomically, ReplacesTheEarlierFileWithExactlyTheNewContent) {
   ScratchDir dir;
   const auto target = dir.path() / "result.txt";
@@ -35,11 +56,13 @@ TEST(SaveAtomically, ReplacesTheEarlierFileWithExactlyTheNewContent) {
   content += std::string(200'000, 'z');
 
   ASSERT_FALSE(save(target, content));
-  EXPECT_EQ(read_file(target), content);
+  EXPECT_EQ(read_file(target), on_disk(content));
   EXPECT_EQ(dir.entries(), std::vector<std::string>{"result.txt"});
 }
 
 TEST(SaveAtomically, MakesANewFilePrivateToItsOwner) {
+  SKIP_ON_WINDOWS("Windows files have access rules, not POSIX modes");
+#ifndef _WIN32
   ScratchDir dir;
   const auto target = dir.path() / "result.txt";
   const mode_t before = ::umask(0);
@@ -48,9 +71,11 @@ TEST(SaveAtomically, MakesANewFilePrivateToItsOwner) {
   ASSERT_FALSE(error) << error.message();
   EXPECT_EQ(std::filesystem::status(target).permissions(),
             std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+#endif
 }
 
 TEST(SaveAtomically, KeepsTheModeOfTheFileItReplaces) {
+  SKIP_ON_WINDOWS("Windows files have access rules, not POSIX modes");
   ScratchDir dir;
   const auto target = dir.path() / "result.txt";
   write_file(target, kEarlier);
@@ -119,6 +144,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& test) { return test.param.name; });
 
 TEST(SaveAtomically, FailsInADirectoryItMayNotWriteTo) {
+  SKIP_ON_WINDOWS("a folder's access rules are not POSIX modes; Wine runs as its owner");
+#ifndef _WIN32
   if (::geteuid() == 0) {
     GTEST_SKIP() << "root may write anywhere; the program test runs this as another user";
   }
@@ -130,8 +157,10 @@ TEST(SaveAtomically, FailsInADirectoryItMayNotWriteTo) {
   EXPECT_EQ(save(target, "new").message(), "Permission denied");
   EXPECT_EQ(read_file(target), kEarlier);
   EXPECT_EQ(dir.entries(), std::vector<std::string>{"earlier.txt"});
+#endif
 }
 
+#ifndef _WIN32
 /// Lowers this process's file-size limit for one test, as a full disk would stop a write.
 class FileSizeLimit {
  public:
@@ -154,7 +183,11 @@ class FileSizeLimit {
   sighandler_t saved_signal_{};
 };
 
+#endif
+
 TEST(SaveAtomically, AWriteThatFailsHalfWayLeavesTheEarlierFileWhole) {
+  SKIP_ON_WINDOWS("Windows has no file-size limit to stop a write half-way");
+#ifndef _WIN32
   ScratchDir dir;
   const auto target = dir.path() / "result.txt";
   write_file(target, kEarlier);
@@ -166,6 +199,7 @@ TEST(SaveAtomically, AWriteThatFailsHalfWayLeavesTheEarlierFileWhole) {
   EXPECT_EQ(error.message(), "File too large");
   EXPECT_EQ(read_file(target), kEarlier);
   EXPECT_EQ(dir.entries(), std::vector<std::string>{"result.txt"});
+#endif
 }
 
 }  // namespace

@@ -2,9 +2,9 @@
 #include "support/scratch_dir.hpp"
 
 #include <algorithm>
-#include <cerrno>
 #include <fstream>
-#include <stdlib.h>
+#include <random>
+#include <stdexcept>
 #include <system_error>
 
 namespace vesk42::testing {
@@ -19,11 +19,21 @@ void write_file(const std::filesystem::path& path, const std::string& content) {
 }
 
 ScratchDir::ScratchDir() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "vesk42-test-XXXXXX").string();
-  if (::mkdtemp(pattern.data()) == nullptr) {
-    throw std::system_error(errno, std::generic_category(), "mkdtemp");
+  // A fresh name nobody can guess, created exclusively: an existing directory is never taken.
+  std::random_device random;
+  std::uniform_int_distribution<int> letter('a', 'z');
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string name = "vesk42-test-";
+    for (int i = 0; i < 12; ++i) {
+      name += static_cast<char>(letter(random));
+    }
+    path_ = std::filesystem::temp_directory_path() / name;
+    if (std::filesystem::create_directory(path_)) {
+      std::filesystem::permissions(path_, std::filesystem::perms::owner_all);
+      return;
+    }
   }
-  path_ = pattern;
+  throw std::runtime_error("no scratch directory could be made");
 }
 
 ScratchDir::~ScratchDir() {

@@ -1,0 +1,163 @@
+// The Windows file layer in process: the temporary file, the replacement with its retries, and
+// the reasons shown for Windows error codes.
+#include <chrono>
+#include <future>
+#include <gtest/gtest.h>
+#include <thread>
+#include <windows.h>
+
+#include "platform/atomic_save.hpp"
+#include "platform/file_system.hpp"
+#include "support/scratch_dir.hpp"
+
+namespace vesk42 {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::read_file;
+using testing::ScratchDir;
+using testing::write_file;
+
+const std::string kEarlier = "an earlier respondent's result";
+
+std::error_code save(const fs::path& target, const std::string& content) {
+  return save_atomically(target.string(), [&](std::ostream& out) { out << content; });
+}
+
+bool under_wine() {
+  const HMODULE ntdll = ::GetModuleHandleA("ntdll.dll");
+  return ntdll != nullptr && ::GetProcAddress(ntdll, "wine_get_version") != nullptr;
+}
+
+struct CodeCase {
+  DWORD code;
+  std::string reason;
+};
+
+class WindowsError : public ::testing::TestWithParam<CodeCase> {};
+
+TEST_P(WindowsError, IsShownWithTheReasonOfTheCLibrary) {
+  EXPECT_EQ(file_system::windows_error(GetParam().code).message(), GetParam().reason);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FileSystem, WindowsError,
+    ::testing::Values(CodeCase{ERROR_SHARING_VIOLATION, "the file is open in another program"},
+                      CodeCase{ERROR_LOCK_VIOLATION, "the file is open in another program"},
+                      CodeCase{ERROR_ACCESS_DENIED, "Permission denied"},
+                      CodeCase{ERROR_WRITE_PROTECT, "Permission denied"},
+                      CodeCase{ERROR_FILE_NOT_FOUND, "No such file or directory"},
+                      CodeCase{ERROR_PATH_NOT_FOUND, "No such file or directory"},
+                      CodeCase{ERROR_DISK_FULL, "No space left on device"},
+                      CodeCase{ERROR_HANDLE_DISK_FULL, "No space left on device"},
+                      CodeCase{ERROR_ALREADY_EXISTS, "File exists"},
+                      CodeCase{ERROR_FILE_EXISTS, "File exists"}),
+    [](const auto& test) { return "Code" + std::to_string(test.param.code); });
+
+TEST(WindowsError, AnyOtherCodeKeepsItsWindowsMeaning) {
+  const std::error_code error = file_system::windows_error(ERROR_INVALID_NAME);
+  EXPECT_EQ(error.category(), std::system_category());
+  EXPECT_EQ(error.value(), static_cast<int>(ERROR_INVALID_NAME));
+}
+
+TEST(FileSystem, TheTemporaryFileIsHiddenBesideTheTargetUnsharedAndGoneIfNotPutInPlace) {
+  ScratchDir dir;
+  std::error_code error;
+  const auto target = file_system::find_target((dir.path() / "result.txt").string(), error);
+  ASSERT_FALSE(error) << error.message();
+  {
+    file_system::NewFile file;
+    ASSERT_FALSE(file_system::create_beside(target, file));
+    const std::vector<std::string> entries = dir.entries();
+    ASSERT_EQ(entries.size(), 1U);
+    EXPECT_TRUE(entries[0].starts_with(".result.txt.")) << entries[0];
+    // Nobody else may open it while it is being written.
+    const HANDLE other =
+        ::CreateFileA((dir.path() / entries[0]).string().c_str(), GENERIC_READ,
+                      FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+    EXPECT_EQ(other, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(::GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
+  }
+  EXPECT_EQ(dir.entries(), std::vector<std::string>{});
+}
+
+TEST(FileSystem, ReplacingKeepsTheEarlierFilesAttributes) {
+  ScratchDir dir;
+  const fs::path target = dir.path() / "result.txt";
+  write_file(target, kEarlier);
+  ASSERT_NE(::SetFileAttributesA(target.string().c_str(), FILE_ATTRIBUTE_HIDDEN), 0);
+  ASSERT_FALSE(save(target, "new"));
+  EXPECT_EQ(read_file(target), "new");
+  EXPECT_EQ(dir.entries(), std::vector<std::string>{"result.txt"});
+  const DWORD attributes = ::GetFileAttributesA(target.string().c_str());
+  if ((attributes & FILE_ATTRIBUTE_HIDDEN) == 0 && under_wine()) {
+    GTEST_SKIP() << "Wine's ReplaceFileW does not carry attributes over";
+  }
+  EXPECT_NE(attributes & FILE_ATTRIBUTE_HIDDEN, 0U);
+}
+
+TEST(FileSystem, AReadOnlyFileIsLeftAlone) {
+  ScratchDir dir;
+  const fs::path target = dir.path() / "result.txt";
+  write_file(target, kEarlier);
+  ASSERT_NE(::SetFileAttributesA(target.string().c_str(), FILE_ATTRIBUTE_READONLY), 0);
+  EXPECT_EQ(save(target, "new").message(), "Permission denied");
+  EXPECT_EQ(read_file(target), kEarlier);
+  EXPECT_EQ(dir.entries(), std::vector<std::string>{"result.txt"});
+  ::SetFileAttributesA(target.string().c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+/// Holds `path` open without sharing, as another program would, until told to let go.
+class Holder {
+ public:
+  Holder(const fs::path& path, std::chrono::milliseconds hold) {
+    std::promise<void> holding;
+    held_ = holding.get_future();
+    thread_ = std::thread([path, hold, holding = std::move(holding)]() mutable {
+      const HANDLE file = ::CreateFileA(path.string().c_str(), GENERIC_READ | GENERIC_WRITE, 0,
+                                        nullptr, OPEN_EXISTING, 0, nullptr);
+      holding.set_value();
+      std::this_thread::sleep_for(hold);
+      ::CloseHandle(file);
+    });
+    held_.wait();
+  }
+  ~Holder() { thread_.join(); }
+  Holder(const Holder&) = delete;
+  Holder& operator=(const Holder&) = delete;
+
+ private:
+  std::future<void> held_;
+  std::thread thread_;
+};
+
+TEST(FileSystem, AFileHeldOpenThroughoutIsReportedAsSuchAndKept) {
+  ScratchDir dir;
+  const fs::path target = dir.path() / "result.txt";
+  write_file(target, kEarlier);
+  std::error_code error;
+  {
+    const Holder holder(target, std::chrono::seconds(4));
+    error = save(target, "new");
+  }
+  EXPECT_EQ(error.message(), "the file is open in another program");
+  EXPECT_EQ(read_file(target), kEarlier);
+  EXPECT_EQ(dir.entries(), std::vector<std::string>{"result.txt"});
+}
+
+TEST(FileSystem, AFileHeldOpenForAMomentIsSavedAfterTheRetries) {
+  ScratchDir dir;
+  const fs::path target = dir.path() / "result.txt";
+  write_file(target, kEarlier);
+  std::error_code error;
+  {
+    const Holder holder(target, std::chrono::milliseconds(300));
+    error = save(target, "new");
+  }
+  EXPECT_FALSE(error) << error.message();
+  EXPECT_EQ(read_file(target), "new");
+  EXPECT_EQ(dir.entries(), std::vector<std::string>{"result.txt"});
+}
+
+}  // namespace
+}  // namespace vesk42
