@@ -5,7 +5,7 @@
 #include <string>
 #include <system_error>
 #ifndef _WIN32
-#include <signal.h>
+#include <csignal>
 #endif
 
 namespace vesk42::file_system {

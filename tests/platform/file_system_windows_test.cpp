@@ -131,33 +131,39 @@ class Holder {
   std::thread thread_;
 };
 
-TEST(FileSystem, AFileHeldOpenThroughoutIsReportedAsSuchAndKept) {
+struct HoldCase {
+  std::string name;
+  std::chrono::milliseconds hold;
+  std::string reason;  ///< empty: saved
+};
+
+void PrintTo(const HoldCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class HeldOpen : public ::testing::TestWithParam<HoldCase> {};
+
+TEST_P(HeldOpen, IsWaitedForAboutTwoSecondsThenReportedAsSuch) {
+  const HoldCase& c = GetParam();
   ScratchDir dir;
   const fs::path target = dir.path() / "result.txt";
   write_file(target, kEarlier);
   std::error_code error;
   {
-    const Holder holder(target, std::chrono::seconds(4));
+    const Holder holder(target, c.hold);
     error = save(target, "new");
   }
-  EXPECT_EQ(error.message(), "the file is open in another program");
-  EXPECT_EQ(read_file(target), kEarlier);
+  EXPECT_EQ(error ? error.message() : "", c.reason);
+  EXPECT_EQ(read_file(target), c.reason.empty() ? "new" : kEarlier);
   EXPECT_EQ(dir.entries(), std::vector<std::string>{"result.txt"});
 }
 
-TEST(FileSystem, AFileHeldOpenForAMomentIsSavedAfterTheRetries) {
-  ScratchDir dir;
-  const fs::path target = dir.path() / "result.txt";
-  write_file(target, kEarlier);
-  std::error_code error;
-  {
-    const Holder holder(target, std::chrono::milliseconds(300));
-    error = save(target, "new");
-  }
-  EXPECT_FALSE(error) << error.message();
-  EXPECT_EQ(read_file(target), "new");
-  EXPECT_EQ(dir.entries(), std::vector<std::string>{"result.txt"});
-}
+INSTANTIATE_TEST_SUITE_P(FileSystem, HeldOpen,
+                         ::testing::Values(HoldCase{"ForAMoment", std::chrono::milliseconds(300),
+                                                    ""},
+                                           HoldCase{"Throughout", std::chrono::seconds(4),
+                                                    "the file is open in another program"}),
+                         [](const auto& test) { return test.param.name; });
 
 }  // namespace
 }  // namespace vesk42

@@ -103,6 +103,7 @@ struct OutputFailure {
   std::string name;
   std::function<void()> in_child;  ///< spoils the standard output
   std::string reason;
+  bool linux_only;
 };
 
 void PrintTo(const OutputFailure& c, std::ostream* os) {
@@ -112,19 +113,20 @@ void PrintTo(const OutputFailure& c, std::ostream* os) {
 class UnwritableOutput : public ::testing::TestWithParam<OutputFailure> {};
 
 TEST_P(UnwritableOutput, IsReportedAtTheEndAfterACompleteSave) {
-  if (program_is_for_windows()) {
-    GTEST_SKIP() << "/dev/full and a closed descriptor are Linux's";
+  if (GetParam().linux_only && program_is_for_windows()) {
+    GTEST_SKIP() << "a descriptor closed under Wine is not one closed under Windows";
   }
   ScratchDir dir;
   write_file(dir.path() / "vesk42result.txt", kEarlier);
   ChildProcess program(program_command(), dir.path(), GetParam().in_child);
-  program.write(read_file(kFixture / "input"));
+  program.write(platform_text(read_file(kFixture / "input")));
   program.close_input();
   EXPECT_EQ(program.wait(), 1);
   EXPECT_EQ(program.out(), "");
-  EXPECT_EQ(program.err(), "vesk42: write error: " + GetParam().reason + "\n");
+  EXPECT_EQ(program.err(), platform_text("vesk42: write error: " + GetParam().reason + "\n"));
   EXPECT_EQ(dir.entries(), std::vector<std::string>{"vesk42result.txt"});
-  EXPECT_EQ(read_file(dir.path() / "vesk42result.txt"), read_file(kFixture / "vesk42result.txt"));
+  EXPECT_EQ(read_file(dir.path() / "vesk42result.txt"),
+            platform_text(read_file(kFixture / "vesk42result.txt")));
 }
 
 INSTANTIATE_TEST_SUITE_P(CommandLine, UnwritableOutput,
@@ -134,9 +136,9 @@ INSTANTIATE_TEST_SUITE_P(CommandLine, UnwritableOutput,
                                                                ::open("/dev/full", O_WRONLY);
                                                            ::dup2(full, 1);
                                                          },
-                                                         "No space left on device"},
+                                                         "No space left on device", false},
                                            OutputFailure{"AClosedDescriptor", [] { ::close(1); },
-                                                         "Bad file descriptor"}),
+                                                         "Bad file descriptor", true}),
                          [](const auto& test) { return test.param.name; });
 
 }  // namespace
