@@ -14,7 +14,9 @@ deb=$(ls "$work"/out/vesk42_*.deb)
 dpkg-deb --field "$deb" Package Depends
 dpkg -x "$deb" "$work/root"
 zcat "$work/root/usr/share/man/man1/vesk42.1.gz" | grep -q '^\.TH VESK42 1'
-test -f "$work/root/usr/share/doc/vesk42/README.md"
+for doc in README.md copyright changelog.gz; do
+  test -f "$work/root/usr/share/doc/vesk42/$doc"
+done
 
 mkdir "$work/run"
 cd "$work/run"

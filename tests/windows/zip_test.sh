@@ -1,5 +1,5 @@
 #!/bin/sh
-# Builds the Windows .zip and checks that it holds vesk42.exe and the README.
+# Builds the Windows .zip and checks that it holds vesk42.exe, the README and the licence.
 # Usage: zip_test.sh CPACK CMAKE BUILD_DIR
 set -eu
 cpack=$1
@@ -15,4 +15,5 @@ zip=$(ls "$work"/out/vesk42-*-win64.zip)
 cat "$work/contents"
 grep -q '/vesk42\.exe$' "$work/contents"
 grep -q '/README\.md$' "$work/contents"
-test "$(wc -l <"$work/contents")" -eq 2
+grep -q '/LICENSE$' "$work/contents"
+test "$(wc -l <"$work/contents")" -eq 3
