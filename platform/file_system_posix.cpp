@@ -267,7 +267,8 @@ std::error_code copy_attributes(const Target& target, const NewFile& file) {
 }
 
 std::error_code sync(const NewFile& file) {
-  return ::fsync(file.fd) == 0 ? std::error_code{} : last_error();
+  // EINVAL: a device or a pipe written in place, which holds nothing to sync.
+  return ::fsync(file.fd) == 0 || errno == EINVAL ? std::error_code{} : last_error();
 }
 
 std::error_code put_in_place(const Target& target, NewFile& file) {

@@ -143,20 +143,27 @@ INSTANTIATE_TEST_SUITE_P(
                                   }}),
     [](const auto& test) { return test.param.name; });
 
-TEST(SaveAtomically, FailsInADirectoryItMayNotWriteTo) {
+TEST(SaveAtomically, InADirectoryItMayNotWriteToWritesOnlyAWritableFileInPlace) {
   SKIP_ON_WINDOWS("a folder's access rules are not POSIX modes; Wine runs as its owner");
 #ifndef _WIN32
   if (::geteuid() == 0) {
     GTEST_SKIP() << "root may write anywhere; the program test runs this as another user";
   }
   ScratchDir dir;
-  const auto target = dir.path() / "earlier.txt";
-  write_file(target, kEarlier);
+  const auto writable = dir.path() / "writable.txt";
+  const auto read_only = dir.path() / "read-only.txt";
+  write_file(writable, kEarlier);
+  write_file(read_only, kEarlier);
+  std::filesystem::permissions(read_only, std::filesystem::perms::owner_read);
   std::filesystem::permissions(
       dir.path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-  EXPECT_EQ(save(target, "new").message(), "Permission denied");
-  EXPECT_EQ(read_file(target), kEarlier);
-  EXPECT_EQ(dir.entries(), std::vector<std::string>{"earlier.txt"});
+
+  EXPECT_EQ(save(dir.path() / "new.txt", "new").message(), "Permission denied");
+  EXPECT_EQ(save(read_only, "new").message(), "Permission denied");
+  EXPECT_EQ(read_file(read_only), kEarlier);
+  ASSERT_FALSE(save(writable, "new"));
+  EXPECT_EQ(read_file(writable), "new");
+  EXPECT_EQ(dir.entries(), (std::vector<std::string>{"read-only.txt", "writable.txt"}));
 #endif
 }
 
