@@ -154,6 +154,10 @@ class SaveUnderFaults : public ::testing::Test {
     if (program_is_for_windows()) {
       GTEST_SKIP() << "strace traces Linux programs";
     }
+    if (kSanitizedBuild) {
+      GTEST_SKIP() << "the sanitizer's runtime makes system calls of its own during the save, and "
+                      "cannot run under a tracer; the plain build runs these";
+    }
     if (::access(kStrace, X_OK) != 0) {
       GTEST_SKIP() << "needs strace";
     }
@@ -239,7 +243,10 @@ TEST_F(SaveUnderFaults, AnInterruptDuringTheSaveTakesEffectOnlyWhenTheSaveIsComp
   }
 }
 
-TEST_F(SaveUnderFaults, AFileSizeLimitIsReportedLikeAFullDisk) {
+TEST(SaveUnderALimit, AFileSizeLimitIsReportedLikeAFullDisk) {
+  if (program_is_for_windows()) {
+    GTEST_SKIP() << "Windows has no file-size limit";
+  }
   // The result is about 2.8 KiB; only 1 KiB fits, and SIGXFSZ keeps its default action.
   const Outcome got = run({}, [] {
     ::signal(SIGXFSZ, SIG_DFL);
@@ -248,7 +255,7 @@ TEST_F(SaveUnderFaults, AFileSizeLimitIsReportedLikeAFullDisk) {
   });
   EXPECT_EQ(got.status, 1);
   EXPECT_EQ(got.err, "vesk42: cannot save vesk42result.txt: File too large\n");
-  EXPECT_EQ(got.out, expected_out_);
+  EXPECT_EQ(got.out, read_file(kFixture / "stdout"));
   EXPECT_EQ(got.file, kEarlier);
   EXPECT_EQ(got.strays, std::vector<std::string>{});
 }

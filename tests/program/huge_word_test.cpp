@@ -14,20 +14,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-#else
-constexpr bool kSanitized = false;
-#endif
-
 TEST(HugeWord, AFirstNameLargerThanMemoryFailsTheInputAndTheRunGoesOn) {
-  if (kSanitized || program_is_for_windows()) {
+  if (kSanitizedBuild || program_is_for_windows()) {
     GTEST_SKIP() << "needs the plain Linux build: sanitizers and Wine reserve memory of their own";
   }
   ScratchDir dir;

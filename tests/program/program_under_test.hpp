@@ -7,6 +7,19 @@
 
 namespace vesk42::testing {
 
+/// True when this build, the program's with it, runs under AddressSanitizer.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool kSanitizedBuild = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+inline constexpr bool kSanitizedBuild = true;
+#else
+inline constexpr bool kSanitizedBuild = false;
+#endif
+#else
+inline constexpr bool kSanitizedBuild = false;
+#endif
+
 /// The command that starts the program: the built one, unless VESK42_PROGRAM names another;
 /// VESK42_LAUNCHER, when set, runs it (Wine for the Windows build).
 std::vector<std::string> program_command();
