@@ -30,12 +30,14 @@ build() {
 build "$work/first/vesk42"
 build "$work/second/somewhere/else"
 
-status=0
+alike=0
+different=0
 for first in "$work"/first/vesk42/artifacts/*; do
   name=$(basename "$first")
   second="$work/second/somewhere/else/artifacts/$name"
   if cmp -s "$first" "$second"; then
     echo "alike: $name ($(sha256sum <"$first" | cut -c1-16))"
+    alike=$((alike + 1))
   else
     echo "DIFFERENT: $name"
     if command -v diffoscope >/dev/null; then
@@ -43,7 +45,8 @@ for first in "$work"/first/vesk42/artifacts/*; do
     else
       cmp "$first" "$second" || true
     fi
-    status=1
+    different=$((different + 1))
   fi
 done
-exit $status
+echo "$alike passed, $different failed"
+test "$different" -eq 0
