@@ -1,16 +1,12 @@
-// Buffered writes to the standard output, with the reason of the first failure kept.
+// The standard output, kept from being taken over by a file when the program starts without it.
 #include "platform/standard_output.hpp"
 
 #include <cerrno>
 
-#ifdef _WIN32
-#include <io.h>
-#else
+#ifndef _WIN32
 #include <fcntl.h>
 #include <unistd.h>
 #endif
-
-#include "platform/file_system.hpp"
 
 namespace vesk42 {
 namespace {
@@ -34,34 +30,10 @@ void keep_standard_descriptors_taken() {
 
 }  // namespace
 
-StandardOutput::StandardOutput() {
+StandardOutput::StandardOutput() : FileBuffer(1) {
 #ifndef _WIN32
   keep_standard_descriptors_taken();
 #endif
-  setp(buffer_.data(), buffer_.data() + buffer_.size());
-}
-
-StandardOutput::int_type StandardOutput::overflow(int_type ch) {
-  if (drain() != 0) {
-    return traits_type::eof();
-  }
-  if (!traits_type::eq_int_type(ch, traits_type::eof())) {
-    *pptr() = traits_type::to_char_type(ch);
-    pbump(1);
-  }
-  return traits_type::not_eof(ch);
-}
-
-int StandardOutput::sync() {
-  return drain();
-}
-
-int StandardOutput::drain() {
-  if (!error_) {
-    error_ = file_system::write_all(1, pbase(), static_cast<std::size_t>(pptr() - pbase()));
-  }
-  setp(buffer_.data(), buffer_.data() + buffer_.size());
-  return error_ ? -1 : 0;
 }
 
 }  // namespace vesk42
