@@ -14,11 +14,10 @@
 namespace vesk42 {
 namespace {
 
+using testing::kEarlier;
 using testing::read_file;
 using testing::ScratchDir;
 using testing::write_file;
-
-const std::string kEarlier = "an earlier respondent's result";
 
 std::error_code save(const std::filesystem::path& target, const std::string& content) {
   return save_atomically(target.string(), [&](std::ostream& out) { out << content; });

@@ -13,9 +13,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kFixture = fs::path(VESK42_FIXTURES_DIR) / "ordinary";
-const std::string kEarlier = "an earlier respondent's result";
-
 struct ArgumentCase {
   std::string name;
   std::vector<std::string> args;
@@ -119,14 +116,14 @@ TEST_P(UnwritableOutput, IsReportedAtTheEndAfterACompleteSave) {
   ScratchDir dir;
   write_file(dir.path() / "vesk42result.txt", kEarlier);
   ChildProcess program(program_command(), dir.path(), GetParam().in_child);
-  program.write(platform_text(read_file(kFixture / "input")));
+  program.write(platform_text(read_file(kOrdinary / "input")));
   program.close_input();
   EXPECT_EQ(program.wait(), 1);
   EXPECT_EQ(program.out(), "");
   EXPECT_EQ(program.err(), platform_text("vesk42: write error: " + GetParam().reason + "\n"));
   EXPECT_EQ(dir.entries(), std::vector<std::string>{"vesk42result.txt"});
   EXPECT_EQ(read_file(dir.path() / "vesk42result.txt"),
-            platform_text(read_file(kFixture / "vesk42result.txt")));
+            platform_text(read_file(kOrdinary / "vesk42result.txt")));
 }
 
 INSTANTIATE_TEST_SUITE_P(CommandLine, UnwritableOutput,

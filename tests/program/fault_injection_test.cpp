@@ -17,8 +17,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kFixture = fs::path(VESK42_FIXTURES_DIR) / "ordinary";
-const std::string kEarlier = "an earlier respondent's result";
 const char* const kStrace = "/usr/bin/strace";
 
 struct Call {
@@ -43,7 +41,7 @@ Outcome run(const std::vector<std::string>& prefix, const std::function<void()>&
   for (const std::string& part : program_command()) {
     command.push_back(part);
   }
-  const std::string input = (kFixture / "input").string();
+  const std::string input = (kOrdinary / "input").string();
   ChildProcess program(command, dir.path(), [&] {
     const int fd = ::open(input.c_str(), O_RDONLY);
     ::dup2(fd, 0);
@@ -162,8 +160,8 @@ class SaveUnderFaults : public ::testing::Test {
       GTEST_SKIP() << "needs strace";
     }
     ASSERT_FALSE(save_calls().empty());
-    expected_out_ = read_file(kFixture / "stdout");
-    expected_file_ = read_file(kFixture / "vesk42result.txt");
+    expected_out_ = read_file(kOrdinary / "stdout");
+    expected_file_ = read_file(kOrdinary / "vesk42result.txt");
   }
 
   std::string expected_out_;
@@ -255,7 +253,7 @@ TEST(SaveUnderALimit, AFileSizeLimitIsReportedLikeAFullDisk) {
   });
   EXPECT_EQ(got.status, 1);
   EXPECT_EQ(got.err, "vesk42: cannot save vesk42result.txt: File too large\n");
-  EXPECT_EQ(got.out, read_file(kFixture / "stdout"));
+  EXPECT_EQ(got.out, read_file(kOrdinary / "stdout"));
   EXPECT_EQ(got.file, kEarlier);
   EXPECT_EQ(got.strays, std::vector<std::string>{});
 }

@@ -8,8 +8,6 @@
 namespace vesk42::testing {
 namespace {
 
-const std::filesystem::path kFixtures = VESK42_FIXTURES_DIR;
-
 class GoldenRun : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(GoldenRun, MatchesTheRecordedOutputAndFile) {

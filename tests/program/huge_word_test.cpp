@@ -40,7 +40,7 @@ TEST(HugeWord, AFirstNameLargerThanMemoryFailsTheInputAndTheRunGoesOn) {
   EXPECT_EQ(program.wait(), 0);
   EXPECT_EQ(program.err(), "");
   // Nothing of the name is kept: the run is that of an input that ended at the first prompt.
-  const fs::path no_input = fs::path(VESK42_FIXTURES_DIR) / "no_input";
+  const fs::path no_input = kFixtures / "no_input";
   EXPECT_EQ(program.out(), read_file(no_input / "stdout"));
   EXPECT_EQ(read_file(dir.path() / "run" / "vesk42result.txt"),
             read_file(no_input / "vesk42result.txt"));

@@ -1,6 +1,7 @@
 // Which program the tests run, and the text conventions of the system it was built for.
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,6 +20,10 @@ inline constexpr bool kSanitizedBuild = false;
 #else
 inline constexpr bool kSanitizedBuild = false;
 #endif
+
+/// The recorded runs, and the ordinary one that most tests replay.
+inline const std::filesystem::path kFixtures = VESK42_FIXTURES_DIR;
+inline const std::filesystem::path kOrdinary = kFixtures / "ordinary";
 
 /// The command that starts the program: the built one, unless VESK42_PROGRAM names another;
 /// VESK42_LAUNCHER, when set, runs it (Wine for the Windows build).

@@ -15,8 +15,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kFixture = fs::path(VESK42_FIXTURES_DIR) / "ordinary";
-const std::string kEarlier = "an earlier respondent's result";
 constexpr uid_t kRunner = 65534;  // "nobody"
 constexpr gid_t kRunnerGroup = 65534;
 constexpr uid_t kColleague = 4242;  // another user, who owns some of the files
@@ -196,17 +194,17 @@ TEST_P(Replacement, KeepsWhatAnInPlaceWriteWouldHaveKept) {
   auto before = snapshot(d);
 
   ChildProcess program(command, d / "run", [] { ::umask(0); });
-  program.write(read_file(kFixture / "input"));
+  program.write(read_file(kOrdinary / "input"));
   program.close_input();
   ASSERT_EQ(program.wait(), want.status) << program.err();
-  EXPECT_EQ(program.out(), read_file(kFixture / "stdout"));
+  EXPECT_EQ(program.out(), read_file(kOrdinary / "stdout"));
   EXPECT_EQ(program.err(), want.reason.empty()
                                ? ""
                                : "vesk42: cannot save vesk42result.txt: " + want.reason + "\n");
 
   // Everything else is as it was: links, other names of the file, and no stray file anywhere.
   if (!want.written.empty()) {
-    before[want.written] = read_file(kFixture / "vesk42result.txt");
+    before[want.written] = read_file(kOrdinary / "vesk42result.txt");
   }
   EXPECT_EQ(snapshot(d), before);
   if (want.ownership) {

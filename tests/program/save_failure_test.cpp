@@ -16,9 +16,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kFixture = fs::path(VESK42_FIXTURES_DIR) / "ordinary";
-const std::string kEarlier = "an earlier respondent's result";
-
 struct RunOutcome {
   int status;
   std::string out;
@@ -28,7 +25,7 @@ struct RunOutcome {
 RunOutcome run_ordinary(const std::vector<std::string>& command, const fs::path& cwd,
                         const std::function<void()>& in_child = {}) {
   ChildProcess program(command, cwd, in_child);
-  program.write(platform_text(read_file(kFixture / "input")));
+  program.write(platform_text(read_file(kOrdinary / "input")));
   program.close_input();
   const int status = program.wait();
   return {status, program.out(), program.err()};
@@ -44,7 +41,7 @@ void expect_failed_save(const RunOutcome& run, const std::string& reason) {
   } else {
     EXPECT_EQ(run.err, platform_text(prefix + reason + "\n"));
   }
-  EXPECT_EQ(run.out, platform_text(read_file(kFixture / "stdout")));
+  EXPECT_EQ(run.out, platform_text(read_file(kOrdinary / "stdout")));
 }
 
 TEST(SaveFailure, ADirectoryInTheWay) {

@@ -14,9 +14,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kFixtures = VESK42_FIXTURES_DIR;
-const std::string kEarlier = "an earlier respondent's result";
-
 struct Outcome {
   int status;
   std::string out;
@@ -112,13 +109,13 @@ class WindowsReplacement : public ::testing::Test {
   void expect_refused(const Outcome& run, const std::string& reason) {
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, platform_text("vesk42: cannot save vesk42result.txt: " + reason + "\n"));
-    EXPECT_EQ(run.out, platform_text(read_file(kFixtures / "ordinary" / "stdout")));
+    EXPECT_EQ(run.out, platform_text(read_file(kOrdinary / "stdout")));
     EXPECT_EQ(run.file, kEarlier);
     EXPECT_EQ(dir_.entries(), std::vector<std::string>{"vesk42result.txt"});
   }
 
   ScratchDir dir_;
-  const std::string input_ = platform_text(read_file(kFixtures / "ordinary" / "input"));
+  const std::string input_ = platform_text(read_file(kOrdinary / "input"));
 };
 
 TEST_F(WindowsReplacement, AReadOnlyFileIsLeftAlone) {
@@ -150,7 +147,7 @@ TEST_F(WindowsReplacement, AFileHeldOpenForAMomentIsSavedAfterTheRetries) {
   EXPECT_EQ(program.err(), "");
   EXPECT_EQ(holder.wait(), 0);
   EXPECT_EQ(read_file(dir_.path() / "vesk42result.txt"),
-            platform_text(read_file(kFixtures / "ordinary" / "vesk42result.txt")));
+            platform_text(read_file(kOrdinary / "vesk42result.txt")));
   EXPECT_EQ(dir_.entries(), std::vector<std::string>{"vesk42result.txt"});
 }
 

@@ -7,6 +7,9 @@
 
 namespace vesk42::testing {
 
+/// What an earlier run's result file holds, in tests that must leave it untouched.
+inline const std::string kEarlier = "an earlier respondent's result";
+
 std::string read_file(const std::filesystem::path& path);
 void write_file(const std::filesystem::path& path, const std::string& content);
 
