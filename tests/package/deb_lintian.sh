@@ -5,11 +5,8 @@ set -eu
 cpack=$1
 build=$2
 lintian=$3
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-
-"$cpack" --config "$build/CPackConfig.cmake" -G DEB -B "$work/out" >"$work/cpack.log" 2>&1 ||
-  { cat "$work/cpack.log"; exit 1; }
+. "$(dirname "$0")/../support/pack.sh"
+pack DEB
 "$lintian" --fail-on error,warning --display-level '>=warning' \
   "$work"/out/vesk42_*.deb
 echo "lintian: no error, no warning"

@@ -5,11 +5,8 @@ set -eu
 cpack=$1
 build=$2
 fixtures=$3
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-
-"$cpack" --config "$build/CPackConfig.cmake" -G DEB -B "$work/out" >"$work/cpack.log" 2>&1 ||
-  { cat "$work/cpack.log"; exit 1; }
+. "$(dirname "$0")/../support/pack.sh"
+pack DEB
 deb=$(ls "$work"/out/vesk42_*.deb)
 dpkg-deb --field "$deb" Package Depends
 dpkg -x "$deb" "$work/root"

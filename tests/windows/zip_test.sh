@@ -5,11 +5,8 @@ set -eu
 cpack=$1
 cmake=$2
 build=$3
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-
-"$cpack" --config "$build/CPackConfig.cmake" -G ZIP -B "$work/out" >"$work/cpack.log" 2>&1 ||
-  { cat "$work/cpack.log"; exit 1; }
+. "$(dirname "$0")/../support/pack.sh"
+pack ZIP
 zip=$(ls "$work"/out/vesk42-*-win64.zip)
 (cd "$work" && "$cmake" -E tar tf "$zip") | sort >"$work/contents"
 cat "$work/contents"
