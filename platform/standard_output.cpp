@@ -1,9 +1,11 @@
-// The standard output, kept from being taken over by a file when the program starts without it.
+// The standard output, kept from being taken over by a file when the program starts without it,
+// and whose vanished reader is a write error rather than the end of the program.
 #include "platform/standard_output.hpp"
 
 #include <cerrno>
 
 #ifndef _WIN32
+#include <csignal>
 #include <fcntl.h>
 #include <unistd.h>
 #endif
@@ -26,6 +28,16 @@ void keep_standard_descriptors_taken() {
     }
   }
 }
+
+// A reader that goes away (a pager quit early, a dead log) makes a write fail with EPIPE, told
+// at the end like a full disk, instead of killing the program before the respondent's result is
+// saved. The terminal's own signals keep their meaning.
+void make_a_vanished_reader_a_write_error() {
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  ::sigaction(SIGPIPE, &ignore, nullptr);
+}
 #endif
 
 }  // namespace
@@ -33,6 +45,7 @@ void keep_standard_descriptors_taken() {
 StandardOutput::StandardOutput() : FileBuffer(1) {
 #ifndef _WIN32
   keep_standard_descriptors_taken();
+  make_a_vanished_reader_a_write_error();
 #endif
 }
 

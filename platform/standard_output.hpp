@@ -5,8 +5,8 @@
 
 namespace vesk42 {
 
-/// The standard output, a buffer at a time. A failed write (a full device, a closed descriptor)
-/// fails the stream and keeps its reason for the end of the run.
+/// The standard output, a buffer at a time. A failed write (a full device, a closed descriptor,
+/// a pipe whose reader has gone) fails the stream and keeps its reason for the end of the run.
 class StandardOutput : public FileBuffer {
  public:
   StandardOutput();

@@ -58,6 +58,8 @@ ChildProcess::ChildProcess(const std::vector<std::string>& argv, const std::file
         ::chdir(dir.c_str()) != 0) {
       ::_exit(126);
     }
+    // The program starts as a shell would start it, not with this test's ignored SIGPIPE.
+    ::signal(SIGPIPE, SIG_DFL);
     if (in_child) {
       in_child();
     }
@@ -102,6 +104,20 @@ void ChildProcess::close_input() {
   if (in_ >= 0) {
     ::close(in_);
     in_ = -1;
+  }
+}
+
+void ChildProcess::close_output() {
+  if (out_fd_ >= 0) {
+    ::close(out_fd_);
+    out_fd_ = -1;
+  }
+}
+
+void ChildProcess::close_errors() {
+  if (err_fd_ >= 0) {
+    ::close(err_fd_);
+    err_fd_ = -1;
   }
 }
 

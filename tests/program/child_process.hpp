@@ -29,6 +29,10 @@ class ChildProcess {
 
   void write(std::string_view text);
   void close_input();
+  /// Stops reading the standard output or error, as a reader that goes away: the program's next
+  /// write there meets a broken pipe.
+  void close_output();
+  void close_errors();
 
   /// Collects the standard output until it ends with `text`; false if it never does.
   bool read_until(std::string_view text, milliseconds patience = kPatience);
