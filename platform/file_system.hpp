@@ -78,8 +78,9 @@ std::error_code open_in_place(const Target& target, NewFile& file);
 /// Writes all of `size` bytes or fails.
 std::error_code write_all(int fd, const char* data, std::size_t size);
 
-/// Gives the new file the permission bits, group and owner of the file it replaces, as far as
-/// the file system can store them and this user may set them.
+/// Gives the new file the permission bits, group and owner of the file it replaces, and on Linux
+/// its access control list and its user and security attributes, as far as the file system can
+/// store them and this user may set them.
 std::error_code copy_attributes(const Target& target, const NewFile& file);
 
 /// Flushes the file's content to stable storage.

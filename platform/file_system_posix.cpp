@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/access_control.hpp"
 #include "platform/file_system.hpp"
 
 namespace vesk42::file_system {
@@ -245,9 +246,12 @@ std::error_code copy_attributes(const Target& target, const NewFile& file) {
     return {};
   }
   // A file system that cannot store an owner or a mode, or a user who may not set it, is no
-  // reason to lose the save: that part is skipped.
+  // reason to lose the save: that part is skipped. Each says so in its own way: EPERM (not this
+  // user's to set, or FAT's answer), ENOSYS (many FUSE mounts), ENOTSUP, or EINVAL (a mode or
+  // owner it cannot represent).
   const auto skippable = [] {
-    return errno == EPERM || errno == EINVAL || errno == ENOTSUP || errno == EOPNOTSUPP;
+    return errno == EPERM || errno == ENOSYS || errno == ENOTSUP || errno == EOPNOTSUPP ||
+           errno == EINVAL;
   };
   if (::fchown(file.fd, static_cast<uid_t>(target.owner), static_cast<gid_t>(target.group)) != 0) {
     if (!skippable()) {
@@ -258,6 +262,11 @@ std::error_code copy_attributes(const Target& target, const NewFile& file) {
         !skippable()) {
       return last_error();
     }
+  }
+  // Before the mode: with an ACL, the mode's group bits are the ACL's mask, and copied alone
+  // they would grant the owning group what the mask allows the named entries.
+  if (const std::error_code error = copy_access_control(target.path, file.fd)) {
+    return error;
   }
   // After the owner: a change of owner clears the set-user-ID and set-group-ID bits.
   if (::fchmod(file.fd, static_cast<mode_t>(target.mode)) != 0 && !skippable()) {
