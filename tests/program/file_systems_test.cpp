@@ -1,0 +1,249 @@
+// The save on the file systems users really save to: each made afresh on an image (or in memory)
+// in a scratch folder and mounted there, the kernel's own and those behind FUSE. Every save
+// leaves one whole result and nothing else, or is refused with the earlier file intact.
+#include <acl/libacl.h>
+#include <algorithm>
+#include <array>
+#include <gtest/gtest.h>
+#include <sys/acl.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include "child_process.hpp"
+#include "program_under_test.hpp"
+#include "support/requirements.hpp"
+#include "support/scratch_dir.hpp"
+
+namespace vesk42::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+/// How to make, mount and take down one file system. The shell commands see $IMG (an image file
+/// in the scratch folder), $MNT (the mount point) and $DIR (the scratch folder).
+struct FileSystem {
+  std::string name;
+  std::string tool;       ///< the program it needs, looked for before anything is made
+  std::string make;       ///< makes the file system and mounts it writable
+  std::string read_only;  ///< mounts it again read-only, with what it holds
+  std::string unmount;
+  bool has_links;
+  /// fusefat never returns from a write to a full volume, so FAT has no "full" row.
+  bool can_be_filled;
+};
+
+void PrintTo(const FileSystem& f, std::ostream* os) {
+  *os << f.name;
+}
+
+const std::string kLoopMount = "mount -o loop $IMG $MNT";
+const std::string kLoopReadOnly = "umount $MNT && mount -o loop,ro $IMG $MNT";
+
+std::vector<FileSystem> file_systems() {
+  return {
+      {"ext4", "mkfs.ext4", "truncate -s 32M $IMG && mkfs.ext4 -q -F $IMG && " + kLoopMount,
+       kLoopReadOnly, "umount $MNT", true, true},
+      {"xfs", "mkfs.xfs", "truncate -s 320M $IMG && mkfs.xfs -q -f $IMG && " + kLoopMount,
+       kLoopReadOnly, "umount $MNT", true, true},
+      {"btrfs", "mkfs.btrfs",
+       "truncate -s 160M $IMG && mkfs.btrfs -q -f $IMG >/dev/null && " + kLoopMount, kLoopReadOnly,
+       "umount $MNT", true, true},
+      {"tmpfs", "mount", "mount -t tmpfs -o size=2m,mode=0755 tmpfs $MNT",
+       "mount -o remount,ro $MNT", "umount $MNT", true, true},
+      // The upper layer on a small tmpfs of its own, so that the overlay can be filled.
+      {"overlay", "mount",
+       "mkdir -p $DIR/lower $DIR/up && mount -t tmpfs -o size=2m tmpfs $DIR/up && "
+       "mkdir $DIR/up/upper $DIR/up/work && mount -t overlay overlay -o "
+       "lowerdir=$DIR/lower,upperdir=$DIR/up/upper,workdir=$DIR/up/work $MNT",
+       "mount -o remount,ro $MNT", "umount $MNT; umount $DIR/up", true, true},
+      {"ntfs-3g", "ntfs-3g",
+       "truncate -s 8M $IMG && mkntfs -F -Q -q $IMG 2>/dev/null && ntfs-3g $IMG $MNT",
+       "umount $MNT && ntfs-3g -o ro $IMG $MNT", "umount $MNT", true, true},
+      // exfat-fuse mounts a block device only: the image goes on a loop device first.
+      {"exfat-fuse", "mount.exfat-fuse",
+       "truncate -s 8M $IMG && mkfs.exfat $IMG >/dev/null && losetup -f --show $IMG >$DIR/loop && "
+       "mount.exfat-fuse $(cat $DIR/loop) $MNT",
+       "umount $MNT && mount.exfat-fuse -o ro $(cat $DIR/loop) $MNT",
+       "umount $MNT; losetup -d $(cat $DIR/loop)", false, true},
+      {"fusefat", "fusefat",
+       "truncate -s 8M $IMG && mkfs.fat $IMG >/dev/null && fusefat -o rw+ $IMG $MNT >/dev/null",
+       "umount $MNT && fusefat -o ro $IMG $MNT >/dev/null", "umount $MNT", false, false},
+  };
+}
+
+struct ShellResult {
+  int status;
+  std::string output;
+};
+
+ShellResult shell(const std::string& command, const fs::path& dir) {
+  ChildProcess sh({"/bin/sh", "-c",
+                   "IMG=" + (dir / "image").string() + " MNT=" + (dir / "mnt").string() +
+                       " DIR=" + dir.string() + "; " + command},
+                  dir);
+  sh.close_input();
+  const int status = sh.wait();
+  return {status, sh.out() + sh.err()};
+}
+
+bool found_on_path(const std::string& tool) {
+  return shell("command -v " + tool, fs::temp_directory_path()).status == 0;
+}
+
+std::string acl_text(const fs::path& path) {
+  acl_t acl = acl_get_file(path.c_str(), ACL_TYPE_ACCESS);
+  if (acl == nullptr) {
+    return "";
+  }
+  char* text = acl_to_any_text(acl, nullptr, ',', 0);
+  std::string listed = text != nullptr ? text : "";
+  acl_free(text);
+  acl_free(acl);
+  return listed;
+}
+
+class OnFileSystem : public ::testing::TestWithParam<FileSystem> {
+ protected:
+  void SetUp() override {
+    if (program_is_for_windows()) {
+      GTEST_SKIP() << "Linux mounts; Wine saves through the file system it runs on";
+    }
+    if (kSanitizedBuild) {
+      GTEST_SKIP() << "the plain build runs these: the same save code, without a slow mount each";
+    }
+    VESK42_REQUIRE(::geteuid() == 0, "root, to make and mount file systems");
+    VESK42_REQUIRE(found_on_path(GetParam().tool), GetParam().tool);
+    ASSERT_EQ(::chmod(scratch_.path().c_str(), 0755), 0);
+    fs::create_directory(mnt());
+    const ShellResult made = shell(GetParam().make, scratch_.path());
+    mounted_ = made.status == 0;
+    VESK42_REQUIRE(mounted_, "to make and mount " + GetParam().name + ": " + made.output);
+    fs::create_directory(run_dir());
+  }
+
+  void TearDown() override {
+    if (mounted_) {
+      const ShellResult down = shell(GetParam().unmount, scratch_.path());
+      EXPECT_EQ(down.status, 0) << down.output;
+    }
+  }
+
+  fs::path mnt() const { return scratch_.path() / "mnt"; }
+  fs::path run_dir() const { return mnt() / "run"; }
+
+  struct Saved {
+    int status;
+    std::string err;
+  };
+
+  /// An ordinary run in the mounted folder; its console output is always the recorded one.
+  Saved save() {
+    ChildProcess program(program_command(), run_dir());
+    program.write(read_file(kOrdinary / "input"));
+    program.close_input();
+    const int status = program.wait();
+    EXPECT_EQ(program.out(), read_file(kOrdinary / "stdout"));
+    return {status, program.err()};
+  }
+
+  void expect_saved(const Saved& saved, const std::vector<std::string>& entries) {
+    EXPECT_EQ(saved.status, 0) << saved.err;
+    EXPECT_EQ(saved.err, "");
+    EXPECT_EQ(read_file(run_dir() / "vesk42result.txt"), read_file(kOrdinary / "vesk42result.txt"));
+    EXPECT_EQ(entries_of(run_dir()), entries);
+  }
+
+  void expect_refused(const Saved& saved, const std::string& reason) {
+    EXPECT_EQ(saved.status, 1);
+    EXPECT_EQ(saved.err, "vesk42: cannot save vesk42result.txt: " + reason + "\n");
+    EXPECT_EQ(read_file(run_dir() / "vesk42result.txt"), kEarlier);
+    EXPECT_EQ(entries_of(run_dir()), std::vector<std::string>{"vesk42result.txt"});
+  }
+
+  static std::vector<std::string> entries_of(const fs::path& dir) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir)) {
+      names.push_back(entry.path().filename().string());
+    }
+    std::ranges::sort(names);
+    return names;
+  }
+
+  ScratchDir scratch_;
+  bool mounted_ = false;
+};
+
+TEST_P(OnFileSystem, AFirstSaveAndASecondThatReplacesIt) {
+  expect_saved(save(), {"vesk42result.txt"});
+  write_file(run_dir() / "vesk42result.txt", kEarlier);
+  expect_saved(save(), {"vesk42result.txt"});
+}
+
+TEST_P(OnFileSystem, ASaveThroughASymbolicLink) {
+  std::error_code error;
+  fs::create_symlink("real.txt", run_dir() / "vesk42result.txt", error);
+  if (!GetParam().has_links) {
+    EXPECT_TRUE(error) << "links work here after all: give this file system its link row";
+    GTEST_SKIP() << GetParam().name << " has no symbolic links";
+  }
+  ASSERT_FALSE(error) << error.message();
+  write_file(run_dir() / "real.txt", kEarlier);
+  expect_saved(save(), {"real.txt", "vesk42result.txt"});
+  EXPECT_EQ(fs::read_symlink(run_dir() / "vesk42result.txt"), "real.txt");
+  EXPECT_EQ(read_file(run_dir() / "real.txt"), read_file(kOrdinary / "vesk42result.txt"));
+}
+
+TEST_P(OnFileSystem, KeepsTheAclAndAttributesItCanStoreAndSkipsTheRest) {
+  const fs::path file = run_dir() / "vesk42result.txt";
+  write_file(file, kEarlier);
+  acl_t acl = acl_from_text("u::rw-,u:4242:r--,g::---,m::r--,o::---");
+  const bool has_acl = acl_set_file(file.c_str(), ACL_TYPE_ACCESS, acl) == 0;
+  acl_free(acl);
+  const bool has_attribute = ::setxattr(file.c_str(), "user.study", "P017", 4, 0) == 0;
+  const std::string acl_before = acl_text(file);
+
+  expect_saved(save(), {"vesk42result.txt"});
+  if (has_acl) {
+    EXPECT_EQ(acl_text(file), acl_before);
+  }
+  if (has_attribute) {
+    std::array<char, 16> value{};
+    EXPECT_EQ(::getxattr(file.c_str(), "user.study", value.data(), value.size()), 4);
+    EXPECT_EQ(std::string(value.data()), "P017");
+  }
+  std::cout << GetParam().name << " keeps " << (has_acl ? "ACLs" : "no ACLs") << " and "
+            << (has_attribute ? "user attributes" : "no user attributes") << "\n";
+}
+
+TEST_P(OnFileSystem, AFullVolumeRefusesTheSaveAndKeepsTheEarlierFile) {
+  if (!GetParam().can_be_filled) {
+    GTEST_SKIP() << GetParam().name << " hangs on a write to a full volume";
+  }
+  write_file(run_dir() / "vesk42result.txt", kEarlier);
+  // Fill it to the last block. Some file systems (xfs) hand back space held in reserve once the
+  // filler is synced, so fill again until a pass finds no room at all.
+  shell(
+      "for pass in 1 2 3 4; do dd if=/dev/zero of=$MNT/filler$pass bs=4k 2>/dev/null; sync; "
+      "done",
+      scratch_.path());
+  expect_refused(save(), "No space left on device");
+}
+
+TEST_P(OnFileSystem, AReadOnlyMountRefusesTheSaveAndKeepsTheEarlierFile) {
+  write_file(run_dir() / "vesk42result.txt", kEarlier);
+  const ShellResult remounted = shell(GetParam().read_only, scratch_.path());
+  mounted_ = remounted.status == 0;
+  ASSERT_TRUE(mounted_) << remounted.output;
+  expect_refused(save(), "Read-only file system");
+}
+
+INSTANTIATE_TEST_SUITE_P(Linux, OnFileSystem, ::testing::ValuesIn(file_systems()),
+                         [](const auto& test) {
+                           std::string name = test.param.name;
+                           std::erase(name, '-');
+                           return name;
+                         });
+
+}  // namespace
+}  // namespace vesk42::testing
