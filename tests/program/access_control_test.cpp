@@ -1,7 +1,8 @@
 // Who may read the result file after a save: an earlier file's access control list and extended
 // attributes come through the replacement exactly, and a new file under a folder's default ACL
 // stays private. The built program in fresh directories, the readers tried as the users they are.
-#include <acl/libacl.h>
+#include "support/access_control.hpp"
+
 #include <gtest/gtest.h>
 #include <sys/acl.h>
 #include <sys/stat.h>
@@ -22,24 +23,8 @@ constexpr uid_t kColleague = 4242;  // granted read access by name
 constexpr uid_t kGroupMember = 4244;
 constexpr gid_t kStudyGroup = 4343;  // owns the file, and was given nothing
 
-/// The ACL of `path` as getfacl would list it, or "" where it has none beyond its mode.
-std::string acl_of(const fs::path& path) {
-  acl_t acl = acl_get_file(path.c_str(), ACL_TYPE_ACCESS);
-  if (acl == nullptr) {
-    return "";
-  }
-  char* text = acl_to_any_text(acl, nullptr, '\n', 0);
-  std::string listed = text != nullptr ? text : "";
-  acl_free(text);
-  acl_free(acl);
-  return listed;
-}
-
-void set_acl(const fs::path& path, const char* text, acl_type_t type = ACL_TYPE_ACCESS) {
-  acl_t acl = acl_from_text(text);
-  ASSERT_NE(acl, nullptr) << text;
-  ASSERT_EQ(acl_set_file(path.c_str(), type, acl), 0) << text;
-  acl_free(acl);
+void set_acl_or_fail(const fs::path& path, const char* text, acl_type_t type = ACL_TYPE_ACCESS) {
+  ASSERT_TRUE(set_acl(path, text, type)) << text;
 }
 
 std::string attribute_of(const fs::path& path, const char* name) {
@@ -80,7 +65,7 @@ class AccessControl : public ::testing::Test {
     write_file(target_, kEarlier);
     ASSERT_EQ(::chown(target_.c_str(), 0, kStudyGroup), 0);
     ASSERT_EQ(::chmod(target_.c_str(), mode), 0);
-    set_acl(target_, "u::rw-,u:4242:r--,g::---,m::r--,o::---");
+    set_acl_or_fail(target_, "u::rw-,u:4242:r--,g::---,m::r--,o::---");
     VESK42_REQUIRE(acl_of(target_).find("user:4242:r--") != std::string::npos,
                    "a scratch folder whose file system keeps ACLs");
   }
@@ -129,7 +114,7 @@ TEST_F(AccessControl, AUserAttributeIsKept) {
 }
 
 TEST_F(AccessControl, ANewFileUnderADefaultAclIsReadableByNoOneElse) {
-  set_acl(scratch_.path(), "u::rwx,u:4242:r-x,g::r-x,m::r-x,o::r-x", ACL_TYPE_DEFAULT);
+  set_acl_or_fail(scratch_.path(), "u::rwx,u:4242:r-x,g::r-x,m::r-x,o::r-x", ACL_TYPE_DEFAULT);
   run_ordinary();
   EXPECT_EQ(mode_of(target_), 0600U) << std::oct << mode_of(target_);
   EXPECT_FALSE(can_read_as(target_, kColleague, kColleague)) << "an inherited entry grants it";

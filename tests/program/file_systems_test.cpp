@@ -1,17 +1,16 @@
 // The save on the file systems users really save to: each made afresh on an image (or in memory)
 // in a scratch folder and mounted there, the kernel's own and those behind FUSE. Every save
 // leaves one whole result and nothing else, or is refused with the earlier file intact.
-#include <acl/libacl.h>
 #include <algorithm>
 #include <array>
 #include <gtest/gtest.h>
-#include <sys/acl.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
 #include "child_process.hpp"
 #include "program_under_test.hpp"
+#include "support/access_control.hpp"
 #include "support/requirements.hpp"
 #include "support/scratch_dir.hpp"
 
@@ -89,18 +88,6 @@ ShellResult shell(const std::string& command, const fs::path& dir) {
 
 bool found_on_path(const std::string& tool) {
   return shell("command -v " + tool, fs::temp_directory_path()).status == 0;
-}
-
-std::string acl_text(const fs::path& path) {
-  acl_t acl = acl_get_file(path.c_str(), ACL_TYPE_ACCESS);
-  if (acl == nullptr) {
-    return "";
-  }
-  char* text = acl_to_any_text(acl, nullptr, ',', 0);
-  std::string listed = text != nullptr ? text : "";
-  acl_free(text);
-  acl_free(acl);
-  return listed;
 }
 
 class OnFileSystem : public ::testing::TestWithParam<FileSystem> {
@@ -197,15 +184,13 @@ TEST_P(OnFileSystem, ASaveThroughASymbolicLink) {
 TEST_P(OnFileSystem, KeepsTheAclAndAttributesItCanStoreAndSkipsTheRest) {
   const fs::path file = run_dir() / "vesk42result.txt";
   write_file(file, kEarlier);
-  acl_t acl = acl_from_text("u::rw-,u:4242:r--,g::---,m::r--,o::---");
-  const bool has_acl = acl_set_file(file.c_str(), ACL_TYPE_ACCESS, acl) == 0;
-  acl_free(acl);
+  const bool has_acl = set_acl(file, "u::rw-,u:4242:r--,g::---,m::r--,o::---");
   const bool has_attribute = ::setxattr(file.c_str(), "user.study", "P017", 4, 0) == 0;
-  const std::string acl_before = acl_text(file);
+  const std::string acl_before = acl_of(file);
 
   expect_saved(save(), {"vesk42result.txt"});
   if (has_acl) {
-    EXPECT_EQ(acl_text(file), acl_before);
+    EXPECT_EQ(acl_of(file), acl_before);
   }
   if (has_attribute) {
     std::array<char, 16> value{};
