@@ -10,6 +10,7 @@
 
 #include "child_process.hpp"
 #include "program_under_test.hpp"
+#include "support/requirements.hpp"
 #include "support/scratch_dir.hpp"
 
 namespace vesk42::testing {
@@ -20,10 +21,12 @@ namespace fs = std::filesystem;
 const char* const kStrace = "/usr/bin/strace";
 
 struct Call {
-  std::size_t line;    ///< its place in the traced run
-  std::string name;    ///< the system call
-  int occurrence;      ///< how many calls of that name the run had made, this one included
-  bool after_placing;  ///< the new file is already in the target's place when it is made
+  std::size_t line;             ///< its place in the traced run
+  std::string text;             ///< as strace showed it
+  std::string name;             ///< the system call
+  int occurrence;               ///< how many calls of that name the run had made, this one included
+  bool after_placing;           ///< the new file is already in the target's place when it is made
+  bool closes_earlier = false;  ///< closes the earlier file, opened only to read its attributes
 };
 
 struct Outcome {
@@ -93,6 +96,7 @@ std::vector<Call> calls_of_the_save() {
   std::map<std::string, int> seen;
   std::vector<Call> calls;
   std::size_t placed = lines.size();
+  std::string earlier_fd;  // the earlier file, while it is open for its attributes
   for (std::size_t i = 0; i < prompt; ++i) {
     const auto paren = lines[i].find('(');
     if (paren == std::string::npos || lines[i].starts_with("---") || lines[i].starts_with("+++")) {
@@ -107,7 +111,15 @@ std::vector<Call> calls_of_the_save() {
     if (name.starts_with("rename") || name.starts_with("link")) {
       placed = i;
     }
-    calls.push_back({i, name, occurrence, false});
+    Call call{i, lines[i], name, occurrence, false};
+    if (call.text.find("O_RDONLY|O_NONBLOCK|O_NOFOLLOW") != std::string::npos) {
+      earlier_fd = call.text.substr(call.text.rfind(" = ") + 3);
+    } else if (name == "close" && !earlier_fd.empty() &&
+               call.text.starts_with("close(" + earlier_fd + ")")) {
+      call.closes_earlier = true;
+      earlier_fd.clear();
+    }
+    calls.push_back(call);
   }
   for (Call& call : calls) {
     call.after_placing = call.line > placed;
@@ -120,29 +132,53 @@ const std::vector<Call>& save_calls() {
   return calls;
 }
 
+/// An error injected into a call, and whether the save must still succeed: a file system that
+/// cannot store an attribute, or an earlier file whose attributes this user may not read, is no
+/// reason to lose the result.
+struct Injected {
+  std::string error;
+  bool skipped;
+};
+
 /// The errors each kind of call can meet; calls of other kinds (looking at the target, holding
 /// back signals) are not made to fail.
-std::vector<std::string> errors_for(const std::string& name) {
+std::vector<Injected> errors_for(const Call& call) {
+  const std::string& name = call.name;
+  // Opening the earlier file to read its extended attributes, and closing it again.
+  const bool reads_earlier = call.text.find("O_RDONLY|O_NONBLOCK|O_NOFOLLOW") != std::string::npos;
+  if (reads_earlier) {
+    return {{"EACCES", true}, {"EIO", false}};
+  }
+  if (name == "close" && call.closes_earlier) {
+    return {{"EIO", true}};
+  }
   if (name.starts_with("write") || name.starts_with("pwrite") || name.ends_with("sync")) {
-    return {"EIO", "ENOSPC", "EDQUOT"};
+    return {{"EIO", false}, {"ENOSPC", false}, {"EDQUOT", false}};
   }
   if (name.starts_with("open") || name.starts_with("link") || name.starts_with("rename") ||
       name == "creat" || name == "mkdir") {
-    return {"EACCES", "EROFS", "ENOSPC"};
+    return {{"EACCES", false}, {"EROFS", false}, {"ENOSPC", false}};
   }
   if (name == "close") {
-    return {"EIO"};
+    return {{"EIO", false}};
   }
+  // An owner, group or mode the file system cannot store, however it says so.
   if (name.starts_with("fchown") || name.starts_with("fchmod")) {
-    return {"EPERM"};  // copying an owner or a mode this user may not set is skipped
+    return {
+        {"EPERM", true}, {"ENOSYS", true}, {"EOPNOTSUPP", true}, {"EINVAL", true}, {"EIO", false}};
+  }
+  // The ACL and the attribute list of the earlier file.
+  if (name.ends_with("getxattr") || name.ends_with("listxattr")) {
+    return {{"EOPNOTSUPP", true}, {"EIO", false}};
   }
   return {};
 }
 
 std::string reason_of(const std::string& errno_name) {
-  static const std::map<std::string, int> kCodes{{"EIO", EIO},       {"ENOSPC", ENOSPC},
-                                                 {"EDQUOT", EDQUOT}, {"EACCES", EACCES},
-                                                 {"EROFS", EROFS},   {"EPERM", EPERM}};
+  static const std::map<std::string, int> kCodes{
+      {"EIO", EIO},       {"ENOSPC", ENOSPC},         {"EDQUOT", EDQUOT},
+      {"EACCES", EACCES}, {"EROFS", EROFS},           {"EPERM", EPERM},
+      {"ENOSYS", ENOSYS}, {"EOPNOTSUPP", EOPNOTSUPP}, {"EINVAL", EINVAL}};
   return std::generic_category().message(kCodes.at(errno_name));
 }
 
@@ -156,9 +192,7 @@ class SaveUnderFaults : public ::testing::Test {
       GTEST_SKIP() << "the sanitizer's runtime makes system calls of its own during the save, and "
                       "cannot run under a tracer; the plain build runs these";
     }
-    if (::access(kStrace, X_OK) != 0) {
-      GTEST_SKIP() << "needs strace";
-    }
+    VESK42_REQUIRE(::access(kStrace, X_OK) == 0, "strace");
     ASSERT_FALSE(save_calls().empty());
     expected_out_ = read_file(kOrdinary / "stdout");
     expected_file_ = read_file(kOrdinary / "vesk42result.txt");
@@ -175,14 +209,14 @@ std::string describe(const Call& call) {
 TEST_F(SaveUnderFaults, EachFailedCallIsReportedAndLeavesTheEarlierFileOrTheNewOneWhole) {
   int cases = 0;
   for (const Call& call : save_calls()) {
-    for (const std::string& error : errors_for(call.name)) {
+    for (const auto& [error, skipped] : errors_for(call)) {
       SCOPED_TRACE(describe(call) + " fails with " + error);
       ++cases;
       const Outcome got = run(
           traced_with(call.name + ":error=" + error + ":when=" + std::to_string(call.occurrence)));
       EXPECT_EQ(got.out, expected_out_);
       EXPECT_EQ(got.strays, std::vector<std::string>{});
-      if (error == "EPERM") {
+      if (skipped) {
         EXPECT_EQ(got.status, 0) << got.err;
         EXPECT_EQ(got.file, expected_file_);
         continue;

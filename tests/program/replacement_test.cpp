@@ -8,6 +8,7 @@
 
 #include "child_process.hpp"
 #include "program_under_test.hpp"
+#include "support/requirements.hpp"
 #include "support/scratch_dir.hpp"
 
 namespace vesk42::testing {
@@ -171,9 +172,7 @@ class Replacement : public ::testing::TestWithParam<Row> {};
 
 TEST_P(Replacement, KeepsWhatAnInPlaceWriteWouldHaveKept) {
   const Row& row = GetParam();
-  if (::geteuid() != 0) {
-    GTEST_SKIP() << "needs root, to make files of other users and to run as one";
-  }
+  VESK42_REQUIRE(::geteuid() == 0, "root, to make files of other users and to run as one");
   ScratchDir scratch;
   const fs::path d = scratch.path();
   ASSERT_EQ(::chmod(d.c_str(), 0755), 0);
@@ -182,7 +181,7 @@ TEST_P(Replacement, KeepsWhatAnInPlaceWriteWouldHaveKept) {
 
   std::vector<std::string> command = program_command();
   if (row.as_runner) {
-    ASSERT_EQ(::access("/usr/bin/setpriv", X_OK), 0) << "needs setpriv (util-linux)";
+    VESK42_REQUIRE(::access("/usr/bin/setpriv", X_OK) == 0, "setpriv (util-linux)");
     const fs::path copy = d / "vesk42";
     fs::copy_file(command.front(), copy);
     command = {"/usr/bin/setpriv", "--reuid=" + std::to_string(kRunner),

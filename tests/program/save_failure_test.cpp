@@ -9,6 +9,7 @@
 
 #include "child_process.hpp"
 #include "program_under_test.hpp"
+#include "support/requirements.hpp"
 #include "support/scratch_dir.hpp"
 
 namespace vesk42::testing {
@@ -82,9 +83,8 @@ TEST(SaveFailure, ADirectoryTheUserMayNotWriteTo) {
                                   fs::perms::others_read | fs::perms::others_exec);
   std::vector<std::string> command = program_command();
   if (::geteuid() == 0) {
-    if (::access("/usr/bin/setpriv", X_OK) != 0) {
-      GTEST_SKIP() << "needs setpriv (util-linux) to run as an unprivileged user";
-    }
+    VESK42_REQUIRE(::access("/usr/bin/setpriv", X_OK) == 0,
+                   "setpriv (util-linux), to run as an unprivileged user");
     const fs::path copy = dir.path() / "vesk42";
     fs::copy_file(command.front(), copy);
     command = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups",
