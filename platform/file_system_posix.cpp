@@ -7,6 +7,7 @@
 #include <string_view>
 #include <sys/random.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include "platform/access_control.hpp"
@@ -108,6 +109,34 @@ std::error_code close_file(NewFile& file) {
   const int fd = file.fd;
   file.fd = -1;
   return ::close(fd) == 0 ? std::error_code{} : last_error();
+}
+
+// Another run writing the same file in place holds it for as long as its write and sync take,
+// and several may be queued on a shared folder; a program that keeps a lock of its own on the
+// file is waited out for about ten seconds, then named.
+constexpr std::array<long, 14> kPausesMs{10,   20,   40,   80,   160,  320,  640,
+                                         1000, 1000, 1000, 1000, 1000, 1000, 1000};
+
+std::error_code lock_for_writing(int fd) {
+  struct flock whole {};
+  whole.l_type = F_WRLCK;
+  whole.l_whence = SEEK_SET;
+  for (std::size_t attempt = 0;; ++attempt) {
+    // Open-file-description locks: held by this open file, released when it is closed.
+    if (::fcntl(fd, F_OFD_SETLK, &whole) == 0) {
+      return {};
+    }
+    if (errno != EAGAIN && errno != EACCES) {
+      // A file system without locks (ENOLCK, EINVAL, EOPNOTSUPP) is written unlocked, as before.
+      return errno == ENOLCK || errno == EINVAL || errno == EOPNOTSUPP ? std::error_code{}
+                                                                       : last_error();
+    }
+    if (attempt == kPausesMs.size()) {
+      return SaveError::file_in_use;
+    }
+    const timespec pause{0, kPausesMs[attempt] * 1'000'000};
+    ::nanosleep(&pause, nullptr);
+  }
 }
 
 // Gives the unnamed file a name: the target's where there is no file yet, else a temporary one
@@ -218,12 +247,23 @@ std::error_code create_beside(const Target& target, NewFile& file) {
 }
 
 std::error_code open_in_place(const Target& target, NewFile& file) {
-  file.fd = ::open(target.path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOCTTY);
+  file.fd = ::open(target.path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
   if (file.fd < 0) {
     return last_error();
   }
   file.in_place = true;
-  return {};
+  struct stat status {};
+  if (::fstat(file.fd, &status) != 0) {
+    return last_error();
+  }
+  if (!S_ISREG(status.st_mode)) {
+    return {};  // a device or a pipe: nothing to lock or truncate
+  }
+  // Truncated only once this run holds the file: two runs at once must not mix their texts.
+  if (const std::error_code locked = lock_for_writing(file.fd)) {
+    return locked;
+  }
+  return ::ftruncate(file.fd, 0) == 0 ? std::error_code{} : last_error();
 }
 
 std::error_code write_all(int fd, const char* data, std::size_t size) {

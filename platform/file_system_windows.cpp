@@ -237,11 +237,24 @@ std::error_code put_in_place(const Target& target, NewFile& file) {
                   to.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                   nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
               if (probe == INVALID_HANDLE_VALUE) {
-                return false;
+                // Another run saving at the same moment has the file moved aside: the new file
+                // takes the name as a new one would, or replaces what came back meanwhile.
+                return ::GetLastError() == ERROR_FILE_NOT_FOUND &&
+                       ::MoveFileExW(from.c_str(), to.c_str(),
+                                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
               }
               ::CloseHandle(probe);
-              return ::ReplaceFileW(to.c_str(), from.c_str(), nullptr,
-                                    REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr) != 0;
+              if (::ReplaceFileW(to.c_str(), from.c_str(), nullptr,
+                                 REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr) != 0) {
+                return true;
+              }
+              // The same race, met inside the replacement itself: tried again.
+              if (const DWORD code = ::GetLastError(); code == ERROR_FILE_NOT_FOUND ||
+                                                       code == ERROR_UNABLE_TO_MOVE_REPLACEMENT ||
+                                                       code == ERROR_UNABLE_TO_REMOVE_REPLACED) {
+                ::SetLastError(ERROR_SHARING_VIOLATION);
+              }
+              return false;
             })
           : retry_while_held([&] {
               return ::MoveFileExW(from.c_str(), to.c_str(),

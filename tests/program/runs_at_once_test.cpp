@@ -1,0 +1,167 @@
+// Many runs saving into one folder at the same moment, as on a clinic's shared folder: the file
+// afterwards is exactly one run's whole result, never a mix, and nothing else is left.
+#include <algorithm>
+#include <array>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "child_process.hpp"
+#include "program_under_test.hpp"
+#include "support/requirements.hpp"
+#include "support/scratch_dir.hpp"
+
+namespace vesk42::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kRuns = 8;
+
+struct AtOnce {
+  std::string name;
+  /// Fills the "run" folder; returns the file that takes the result.
+  std::function<std::string(const fs::path& run)> prepare;
+  bool as_runner;  ///< as the unprivileged "nobody", for a folder that allows no replacement
+};
+
+void PrintTo(const AtOnce& c, std::ostream* os) {
+  *os << c.name;
+}
+
+/// The ordinary run with a first name of its own, long enough (up to 2 MB, so a result of 4 MB)
+/// that the saves take a while and overlap.
+std::string first_name_of(int run) {
+  const std::size_t length =
+      static_cast<std::size_t>(run + 1) * (program_is_for_windows() ? 20'000 : 250'000);
+  return "Run" + std::to_string(run) + std::string(length, 'x');
+}
+
+std::string with_name(const std::string& text, const std::string& name) {
+  std::string named;
+  std::size_t from = 0;
+  for (std::size_t at; (at = text.find("Mira", from)) != std::string::npos; from = at + 4) {
+    named += text.substr(from, at - from) + name;
+  }
+  return named + text.substr(from);
+}
+
+std::vector<AtOnce> cases() {
+  std::vector<AtOnce> all{
+      {"NoEarlierFile", [](const fs::path&) { return std::string("vesk42result.txt"); }, false},
+      {"AnEarlierFile",
+       [](const fs::path& run) {
+         write_file(run / "vesk42result.txt", kEarlier);
+         fs::permissions(run / "vesk42result.txt",
+                         fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+         return std::string("vesk42result.txt");
+       },
+       false},
+  };
+  if (program_is_for_windows()) {
+    return all;
+  }
+  all.push_back({"ALink",
+                 [](const fs::path& run) {
+                   write_file(run / "real.txt", kEarlier);
+                   fs::create_symlink("real.txt", run / "vesk42result.txt");
+                   return std::string("real.txt");
+                 },
+                 false});
+  // A writable file in a folder where no new file may be made: written in place, under a lock.
+  all.push_back({"AFileWrittenInPlace",
+                 [](const fs::path& run) {
+                   write_file(run / "vesk42result.txt", kEarlier);
+                   fs::permissions(run / "vesk42result.txt",
+                                   fs::perms::all & ~fs::perms::owner_exec &
+                                       ~fs::perms::group_exec & ~fs::perms::others_exec);
+                   fs::permissions(run, fs::perms::owner_all | fs::perms::group_read |
+                                            fs::perms::group_exec | fs::perms::others_read |
+                                            fs::perms::others_exec);
+                   return std::string("vesk42result.txt");
+                 },
+                 true});
+  return all;
+}
+
+class RunsAtOnce : public ::testing::TestWithParam<AtOnce> {};
+
+TEST_P(RunsAtOnce, LeaveExactlyOneRunsWholeResult) {
+  const AtOnce& c = GetParam();
+  ScratchDir scratch;
+  const fs::path run = scratch.path() / "run";
+  fs::create_directory(run);
+  std::vector<std::string> command = program_command();
+  if (c.as_runner) {
+    VESK42_REQUIRE(::geteuid() == 0, "root, to run as another user");
+    VESK42_REQUIRE(::access("/usr/bin/setpriv", X_OK) == 0, "setpriv (util-linux)");
+    ASSERT_EQ(::chmod(scratch.path().c_str(), 0755), 0);
+    fs::copy_file(command.front(), scratch.path() / "vesk42");
+    command = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups",
+               (scratch.path() / "vesk42").string()};
+  }
+  const std::string written = c.prepare(run);
+  // Not under a sanitizer, whose leak checker cannot run under a tracer.
+  if (!program_is_for_windows() && !kSanitizedBuild) {
+    // Every write and truncation of the result file held up a while, so that the runs' saves
+    // overlap rather than follow one another by chance.
+    VESK42_REQUIRE(::access("/usr/bin/strace", X_OK) == 0, "strace, to slow the saves down");
+    command.insert(command.begin(),
+                   {"/usr/bin/strace", "-f", "-qq", "-o", (scratch.path() / "trace").string(), "-P",
+                    (run / written).string(), "-e", "inject=write,ftruncate:delay_enter=5000"});
+  }
+  std::vector<std::string> before;
+  for (const auto& entry : fs::directory_iterator(run)) {
+    before.push_back(entry.path().filename().string());
+  }
+  std::ranges::sort(before);
+
+  // Each run reads its answers from a file and writes its console to one, so that none waits on
+  // this test to drain a pipe and all of them save at once.
+  const std::string input = platform_text(read_file(kOrdinary / "input"));
+  const std::string result = platform_text(read_file(kOrdinary / "vesk42result.txt"));
+  std::vector<std::string> results;
+  std::vector<std::unique_ptr<ChildProcess>> runs;
+  std::array<int, 2> go{};
+  ASSERT_EQ(::pipe(go.data()), 0);
+  for (int i = 0; i < kRuns; ++i) {
+    const std::string name = first_name_of(i);
+    const fs::path in = scratch.path() / ("in" + std::to_string(i));
+    const fs::path out = scratch.path() / ("out" + std::to_string(i));
+    write_file(in, with_name(input, name));
+    results.push_back(with_name(result, name));
+    runs.push_back(std::make_unique<ChildProcess>(command, run, [in, out, &go] {
+      ::dup2(::open(in.c_str(), O_RDONLY), 0);
+      ::dup2(::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666), 1);
+      // Held until every run is ready, so that they start together.
+      ::close(go[1]);
+      char ignored = 0;
+      static_cast<void>(::read(go[0], &ignored, 1));
+    }));
+  }
+  ::close(go[1]);
+  ::close(go[0]);
+  for (auto& each : runs) {
+    EXPECT_EQ(each->wait(), 0) << each->err();
+    EXPECT_EQ(each->err(), "");
+  }
+
+  const std::string saved = read_file(run / written);
+  const auto whole = std::ranges::find(results, saved);
+  EXPECT_NE(whole, results.end()) << "a mix of runs: " << saved.size() << " bytes, starting "
+                                  << saved.substr(0, 40);
+  std::vector<std::string> after;
+  for (const auto& entry : fs::directory_iterator(run)) {
+    after.push_back(entry.path().filename().string());
+  }
+  std::ranges::sort(after);
+  EXPECT_EQ(after, before.empty() ? std::vector<std::string>{written} : before);
+}
+
+INSTANTIATE_TEST_SUITE_P(OneFolder, RunsAtOnce, ::testing::ValuesIn(cases()),
+                         [](const auto& test) { return test.param.name; });
+
+}  // namespace
+}  // namespace vesk42::testing
