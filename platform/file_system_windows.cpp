@@ -244,8 +244,8 @@ std::error_code put_in_place(const Target& target, NewFile& file) {
                                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
               }
               ::CloseHandle(probe);
-              if (::ReplaceFileW(to.c_str(), from.c_str(), nullptr,
-                                 REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr) != 0) {
+              if (::ReplaceFileW(to.c_str(), from.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS,
+                                 nullptr, nullptr) != 0) {
                 return true;
               }
               // The same race, met inside the replacement itself: tried again.
