@@ -1,6 +1,7 @@
 // The console results report, byte for byte.
 #include "console/report.hpp"
 
+#include <array>
 #include <gtest/gtest.h>
 #include <sstream>
 
@@ -74,6 +75,37 @@ TEST(BandText, NamesTheBandAndTheScale) {
   EXPECT_EQ(band_text(Scale::Stress, Band::Severe), "\n\n Severe STRESS");
   EXPECT_EQ(band_text(Scale::Anxiety, Band::Normal), "\n\n Normal - NO ANXIETY");
   EXPECT_EQ(band_text(Scale::Stress, Band::ExtremelySevere), "\n\n Extremely Severe STRESS");
+}
+
+struct BandTextCase {
+  Scale scale;
+  Band band;
+  std::string_view text;
+};
+
+// Every severity line as the respondent reads it, all fifteen.
+constexpr std::array<BandTextCase, 15> kEveryBandText{{
+    {Scale::Depression, Band::Normal, "\n\n Normal - NO DEPRESSION"},
+    {Scale::Depression, Band::Mild, "\n\n Mild DEPRESSION"},
+    {Scale::Depression, Band::Moderate, "\n\n Moderate DEPRESSION"},
+    {Scale::Depression, Band::Severe, "\n\n Severe DEPRESSION"},
+    {Scale::Depression, Band::ExtremelySevere, "\n\n Extremely Severe DEPRESSION"},
+    {Scale::Stress, Band::Normal, "\n\n Normal - NO STRESS"},
+    {Scale::Stress, Band::Mild, "\n\n Mild STRESS"},
+    {Scale::Stress, Band::Moderate, "\n\n Moderate STRESS"},
+    {Scale::Stress, Band::Severe, "\n\n Severe STRESS"},
+    {Scale::Stress, Band::ExtremelySevere, "\n\n Extremely Severe STRESS"},
+    {Scale::Anxiety, Band::Normal, "\n\n Normal - NO ANXIETY"},
+    {Scale::Anxiety, Band::Mild, "\n\n Mild ANXIETY"},
+    {Scale::Anxiety, Band::Moderate, "\n\n Moderate ANXIETY"},
+    {Scale::Anxiety, Band::Severe, "\n\n Severe ANXIETY"},
+    {Scale::Anxiety, Band::ExtremelySevere, "\n\n Extremely Severe ANXIETY\n\n"},
+}};
+
+TEST(Report, EveryBandHasItsOwnText) {
+  for (const BandTextCase& c : kEveryBandText) {
+    EXPECT_EQ(band_text(c.scale, c.band), c.text);
+  }
 }
 
 }  // namespace

@@ -37,9 +37,12 @@ struct Outcome {
   std::vector<std::string> strays;  ///< any other name left in the folder
 };
 
-Outcome run(const std::vector<std::string>& prefix, const std::function<void()>& in_child = {}) {
+Outcome run(const std::vector<std::string>& prefix, const std::function<void()>& in_child = {},
+            bool earlier = true) {
   ScratchDir dir;
-  write_file(dir.path() / "vesk42result.txt", kEarlier);
+  if (earlier) {
+    write_file(dir.path() / "vesk42result.txt", kEarlier);
+  }
   std::vector<std::string> command = prefix;
   for (const std::string& part : program_command()) {
     command.push_back(part);
@@ -68,10 +71,10 @@ std::vector<std::string> traced_with(const std::string& injection) {
 
 /// The calls the save makes: everything between the last output before the exit prompt and the
 /// exit prompt itself, taken from a traced run.
-std::vector<Call> calls_of_the_save() {
+std::vector<Call> calls_of_the_save(bool earlier = true) {
   ScratchDir dir;
   const fs::path trace = dir.path() / "trace";
-  const Outcome clean = run({kStrace, "-qq", "-s", "100000", "-o", trace.string()});
+  const Outcome clean = run({kStrace, "-qq", "-s", "100000", "-o", trace.string()}, {}, earlier);
   EXPECT_EQ(clean.status, 0) << clean.err;
 
   std::vector<std::string> lines;
@@ -273,6 +276,48 @@ TEST_F(SaveUnderFaults, AnInterruptDuringTheSaveTakesEffectOnlyWhenTheSaveIsComp
     }
     EXPECT_LE(never_started, 1);
   }
+}
+
+/// Where in the save each step happens, by the calls that make it.
+struct Steps {
+  std::size_t data_synced = SIZE_MAX;  ///< the new file's content made durable
+  std::size_t placed = SIZE_MAX;       ///< the new file takes the target's name
+  std::size_t folder_synced = SIZE_MAX;
+  int renames = 0;
+};
+
+Steps steps_of(const std::vector<Call>& calls) {
+  Steps steps;
+  for (std::size_t i = 0; i < calls.size(); ++i) {
+    const Call& call = calls[i];
+    if (call.name == "fsync" || call.name == "fdatasync") {
+      (steps.placed == SIZE_MAX ? steps.data_synced : steps.folder_synced) = i;
+    }
+    if ((call.name.starts_with("link") || call.name.starts_with("rename")) &&
+        call.text.find("vesk42result.txt\"") != std::string::npos &&
+        call.text.find("\"vesk42result.txt\"") != std::string::npos) {
+      steps.placed = i;
+    }
+    steps.renames += call.name.starts_with("rename") ? 1 : 0;
+  }
+  return steps;
+}
+
+TEST_F(SaveUnderFaults, TheContentIsDurableBeforeItTakesTheNameAndTheNameAfter) {
+  const Steps steps = steps_of(save_calls());
+  ASSERT_NE(steps.placed, SIZE_MAX) << "the new file never took the name";
+  EXPECT_LT(steps.data_synced, steps.placed) << "the content was not synced before the rename";
+  EXPECT_NE(steps.folder_synced, SIZE_MAX) << "the folder was never synced after the rename";
+}
+
+TEST_F(SaveUnderFaults, ANewFileTakesItsNameInOneStepWithoutATemporaryName) {
+  const std::vector<Call> calls = calls_of_the_save(false);
+  const Steps steps = steps_of(calls);
+  ASSERT_NE(steps.placed, SIZE_MAX) << "the new file never took the name";
+  EXPECT_TRUE(calls[steps.placed].name.starts_with("link")) << calls[steps.placed].text;
+  EXPECT_EQ(steps.renames, 0) << "a new file went through a temporary name";
+  EXPECT_LT(steps.data_synced, steps.placed);
+  EXPECT_NE(steps.folder_synced, SIZE_MAX);
 }
 
 TEST(SaveUnderALimit, AFileSizeLimitIsReportedLikeAFullDisk) {

@@ -42,5 +42,27 @@ TEST(ResultFile, ASecondRunReplacesTheFirstCompletely) {
   }
 }
 
+// A last name longer than any buffer goes to the file in one piece: it must still come after
+// the first name and its tab, which wait in the buffer.
+TEST(ResultFile, ALastNameLongerThanTheBufferKeepsItsPlace) {
+  const std::string last_name = "Tolvane" + std::string(300'000, 'y');
+  const auto renamed = [&](std::string text) {
+    for (auto at = text.find("Tolvane"); at != std::string::npos;
+         at = text.find("Tolvane", at + last_name.size())) {
+      text.replace(at, 7, last_name);
+    }
+    return text;
+  };
+  ScratchDir dir;
+  ChildProcess program(program_command(), dir.path());
+  program.write(platform_text(renamed(read_file(kOrdinary / "input"))));
+  program.close_input();
+  ASSERT_EQ(program.wait(), 0) << program.err();
+  EXPECT_EQ(program.out(), platform_text(read_file(kOrdinary / "stdout")));
+  const std::string saved = read_file(dir.path() / "vesk42result.txt");
+  EXPECT_TRUE(saved == platform_text(renamed(read_file(kOrdinary / "vesk42result.txt"))))
+      << "the file starts " << saved.substr(0, 40);
+}
+
 }  // namespace
 }  // namespace vesk42::testing

@@ -4,6 +4,7 @@
 #include <map>
 #include <optional>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include "child_process.hpp"
@@ -80,6 +81,8 @@ std::map<std::string, std::string> snapshot(const fs::path& root) {
     const std::string name = entry.path().lexically_relative(root).string();
     if (entry.is_symlink()) {
       found[name] = "-> " + fs::read_symlink(entry.path()).string();
+    } else if (entry.is_character_file()) {
+      found[name] = "(device)";
     } else if (entry.is_regular_file()) {
       found[name] = read_file(entry.path());
     } else {
@@ -165,6 +168,65 @@ std::vector<Row> rows() {
          ASSERT_EQ(::lchown((d / "run/vesk42result.txt").c_str(), kColleague, kStaff), 0);
        },
        refused("Permission denied")},
+      {"AChainOfThreeLinksIsFollowedToItsEnd", false,
+       [](const fs::path& d) {
+         make(d / "run/real.txt", kEarlier, {kColleague, kStaff, 0640});
+         fs::create_symlink("l2", d / "run/l1");
+         fs::create_symlink("l3", d / "run/l2");
+         fs::create_symlink("real.txt", d / "run/l3");
+         fs::create_symlink("l1", d / "run/vesk42result.txt");
+       },
+       saved("run/real.txt", {kColleague, kStaff, 0640})},
+      // A relative link is read from the folder it stands in, not from the first link's.
+      {"ARelativeLinkInAnotherFolderIsReadFromItsOwnFolder", false,
+       [](const fs::path& d) {
+         make(d / "sub/real.txt", kEarlier, {0, 0, 0600});
+         make(d / "run/real.txt", "a decoy in the first link's folder", {0, 0, 0600});
+         fs::create_symlink("real.txt", d / "sub/link1");
+         fs::create_symlink("../sub/link1", d / "run/vesk42result.txt");
+       },
+       saved("sub/real.txt", {0, 0, 0600})},
+      {"TheRunnersOwnLinkInASharedStickyDirectoryIsFollowed", true,
+       [](const fs::path& d) {
+         make_dir(d / "run", {0, 0, 01777});
+         make(d / "own.txt", kEarlier, {kRunner, kRunnerGroup, 0600});
+         fs::create_symlink("../own.txt", d / "run/vesk42result.txt");
+         ASSERT_EQ(::lchown((d / "run/vesk42result.txt").c_str(), kRunner, kRunnerGroup), 0);
+         make_dir(d, {0, 0, 0777});
+       },
+       saved("own.txt", {kRunner, kRunnerGroup, 0600})},
+      // Only a sticky folder that anyone may write to is shared: a group's folder is not.
+      {"AnotherUsersLinkInAStickyGroupDirectoryIsFollowed", true,
+       [](const fs::path& d) {
+         make_dir(d / "run", {0, kStaff, 01775});
+         make(d / "target.txt", kEarlier, {kColleague, kStaff, 0660});
+         fs::create_symlink("../target.txt", d / "run/vesk42result.txt");
+         ASSERT_EQ(::lchown((d / "run/vesk42result.txt").c_str(), kColleague, kStaff), 0);
+         make_dir(d, {0, 0, 0777});
+       },
+       saved("target.txt", {kRunner, kStaff, 0660})},
+      // The owner may replace a file in a sticky folder; the other name keeps the earlier text.
+      {"TheRunnersOwnHardLinkedFileInAStickyDirectoryIsReplaced", true,
+       [](const fs::path& d) {
+         make_dir(d / "run", {0, 0, 01777});
+         make(d / "run/vesk42result.txt", kEarlier, {kRunner, kRunnerGroup, 0600});
+         fs::create_hard_link(d / "run/vesk42result.txt", d / "run/copy.txt");
+       },
+       saved(kResult, {kRunner, kRunnerGroup, 0600})},
+      {"TheSetGroupIdBitIsKept", false,
+       [](const fs::path& d) {
+         make(d / "run/vesk42result.txt", kEarlier, {kColleague, kStaff, 02640});
+       },
+       saved(kResult, {kColleague, kStaff, 02640})},
+      // A private node of the null device: written to where it is, never replaced by a file, and
+      // its sync's EINVAL no failure.
+      {"ALinkToADeviceWritesTheDeviceAndKeepsIt",
+       false,
+       [](const fs::path& d) {
+         ASSERT_EQ(::mknod((d / "run/device").c_str(), S_IFCHR | 0666, ::makedev(1, 3)), 0);
+         fs::create_symlink("device", d / "run/vesk42result.txt");
+       },
+       {0, "", "", std::nullopt, false}},
   };
 }
 
