@@ -57,18 +57,26 @@ bool held_by_another_program(DWORD code) {
   return code == ERROR_SHARING_VIOLATION || code == ERROR_LOCK_VIOLATION;
 }
 
+// Another run replacing the same file at the same moment: the file is moved aside or about to
+// be deleted for an instant. Tried again like a held file, and told by its own reason at the end.
+bool replaced_by_another_run(DWORD code) {
+  return code == ERROR_ACCESS_DENIED || code == ERROR_FILE_NOT_FOUND ||
+         code == ERROR_UNABLE_TO_MOVE_REPLACEMENT || code == ERROR_UNABLE_TO_REMOVE_REPLACED;
+}
+
 // A virus scanner or an indexer opens a new file for a moment; a spreadsheet holds it for as long
 // as it shows it. Waiting out the first costs about two seconds at most.
 constexpr std::array<DWORD, 8> kPausesMs{10, 20, 40, 80, 160, 320, 640, 730};
 
 template <typename Call>
-std::error_code retry_while_held(Call call) {
+std::error_code retry_while_held(Call call, bool (*passing)(DWORD) = nullptr) {
   for (std::size_t attempt = 0;; ++attempt) {
     if (call()) {
       return {};
     }
     const DWORD code = ::GetLastError();
-    if (!held_by_another_program(code) || attempt == kPausesMs.size()) {
+    const bool retried = held_by_another_program(code) || (passing != nullptr && passing(code));
+    if (!retried || attempt == kPausesMs.size()) {
       return windows_error(code);
     }
     ::Sleep(kPausesMs[attempt]);
@@ -201,7 +209,9 @@ std::error_code write_all(int fd, const char* data, std::size_t size) {
     const auto chunk = static_cast<unsigned>(std::min<std::size_t>(size, INT_MAX / 2));
     const int written = ::_write(fd, data, chunk);
     if (written < 0) {
-      return errno_error(errno);
+      // A pipe whose reader has gone, told as on every other system.
+      const DWORD code = ::GetLastError();
+      return errno_error(code == ERROR_NO_DATA || code == ERROR_BROKEN_PIPE ? EPIPE : errno);
     }
     if (written == 0) {
       return errno_error(ENOSPC);
@@ -230,32 +240,25 @@ std::error_code put_in_place(const Target& target, NewFile& file) {
   const std::wstring to = full_path(target.path);
   const std::error_code error =
       target.exists
-          ? retry_while_held([&] {
-              // Asked first whether the file may be replaced at all: a replacement refused for
-              // a file held open can leave a stray temporary file behind (Wine's does).
-              const HANDLE probe = ::CreateFileW(
-                  to.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-              if (probe == INVALID_HANDLE_VALUE) {
-                // Another run saving at the same moment has the file moved aside: the new file
-                // takes the name as a new one would, or replaces what came back meanwhile.
-                return ::GetLastError() == ERROR_FILE_NOT_FOUND &&
-                       ::MoveFileExW(from.c_str(), to.c_str(),
-                                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
-              }
-              ::CloseHandle(probe);
-              if (::ReplaceFileW(to.c_str(), from.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS,
-                                 nullptr, nullptr) != 0) {
-                return true;
-              }
-              // The same race, met inside the replacement itself: tried again.
-              if (const DWORD code = ::GetLastError(); code == ERROR_FILE_NOT_FOUND ||
-                                                       code == ERROR_UNABLE_TO_MOVE_REPLACEMENT ||
-                                                       code == ERROR_UNABLE_TO_REMOVE_REPLACED) {
-                ::SetLastError(ERROR_SHARING_VIOLATION);
-              }
-              return false;
-            })
+          ? retry_while_held(
+                [&] {
+                  // Asked first whether the file may be replaced at all: a replacement refused for
+                  // a file held open can leave a stray temporary file behind (Wine's does).
+                  const HANDLE probe = ::CreateFileW(
+                      to.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+                  if (probe == INVALID_HANDLE_VALUE) {
+                    // Another run saving at the same moment has the file moved aside: the new file
+                    // takes the name as a new one would, or replaces what came back meanwhile.
+                    return ::GetLastError() == ERROR_FILE_NOT_FOUND &&
+                           ::MoveFileExW(from.c_str(), to.c_str(),
+                                         MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+                  }
+                  ::CloseHandle(probe);
+                  return ::ReplaceFileW(to.c_str(), from.c_str(), nullptr,
+                                        REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr) != 0;
+                },
+                replaced_by_another_run)
           : retry_while_held([&] {
               return ::MoveFileExW(from.c_str(), to.c_str(),
                                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;

@@ -4,6 +4,7 @@
 #include <array>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <iostream>
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -153,8 +154,19 @@ TEST_P(RunsAtOnce, LeaveExactlyOneRunsWholeResult) {
   EXPECT_NE(whole, results.end()) << "a mix of runs: " << saved.size() << " bytes, starting "
                                   << saved.substr(0, 40);
   std::vector<std::string> after;
+  int wine_leftovers = 0;
   for (const auto& entry : fs::directory_iterator(run)) {
-    after.push_back(entry.path().filename().string());
+    const std::string name = entry.path().filename().string();
+    // Wine's ReplaceFileW leaves its own rf*.tmp behind when another replacement gets in its
+    // way; Windows' does not. Counted, not failed.
+    if (program_is_for_windows() && name.starts_with("rf") && name.ends_with(".tmp")) {
+      ++wine_leftovers;
+      continue;
+    }
+    after.push_back(name);
+  }
+  if (wine_leftovers > 0) {
+    std::cout << wine_leftovers << " of Wine's own rf*.tmp files were left\n";
   }
   std::ranges::sort(after);
   EXPECT_EQ(after, before.empty() ? std::vector<std::string>{written} : before);

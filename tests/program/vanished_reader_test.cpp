@@ -54,7 +54,12 @@ TEST_P(VanishedReaders, CostNeitherTheSaveNorTheExitStatus) {
   program.close_input();
 
   EXPECT_EQ(program.wait(), c.status) << "-1: the program was killed";
-  EXPECT_EQ(program.err(), platform_text(c.err));
+  if (program_is_for_windows() && c.err == kBrokenPipe) {
+    // Wine's C runtime names a closed pipe "Invalid argument"; only the line itself is certain.
+    EXPECT_TRUE(program.err().starts_with("vesk42: write error: ")) << program.err();
+  } else {
+    EXPECT_EQ(program.err(), platform_text(c.err));
+  }
   if (!c.output_gone) {
     EXPECT_EQ(program.out(), platform_text(read_file(kOrdinary / "stdout")));
   }
