@@ -1,11 +1,15 @@
-// The save under injected faults: every system call it makes, found from a traced run, is made to
-// fail, killed at, and interrupted at in turn (strace's fault injection), and the result file is
-// always the earlier one or the new one complete, with no stray file left.
+// The save under injected faults, along every path it can take (an earlier file, a new one, a
+// chain of links, the named-file fallback, the in-place write): every system call it makes, found
+// from a traced run of that path, is made to fail, killed at, and interrupted at in turn
+// (strace's fault injection). The result file is always the earlier one or the new one complete,
+// with no stray file left, and the trace shows the content made durable before it takes the name.
 #include <fcntl.h>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <set>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "child_process.hpp"
@@ -20,6 +24,51 @@ namespace fs = std::filesystem;
 
 const char* const kStrace = "/usr/bin/strace";
 
+/// One way through the save, set up in a fresh folder before each run.
+struct SavePath {
+  std::string name;
+  std::function<void(const fs::path&)> prepare;
+  std::string result;   ///< the file that takes the result
+  bool earlier;         ///< `result` holds an earlier result before the run
+  bool in_place;        ///< written where it is, by the unprivileged runner
+  bool force_fallback;  ///< the unnamed new file refused as "not supported"
+};
+
+void PrintTo(const SavePath& path, std::ostream* os) {
+  *os << path.name;
+}
+
+std::vector<SavePath> save_paths() {
+  const auto earlier_file = [](const fs::path& dir) {
+    write_file(dir / "vesk42result.txt", kEarlier);
+  };
+  return {
+      {"AnEarlierFile", earlier_file, "vesk42result.txt", true, false, false},
+      {"NoEarlierFile", [](const fs::path&) {}, "vesk42result.txt", false, false, false},
+      {"AChainOfLinks",
+       [](const fs::path& dir) {
+         write_file(dir / "real.txt", kEarlier);
+         fs::create_symlink("l2", dir / "l1");
+         fs::create_symlink("real.txt", dir / "l2");
+         fs::create_symlink("l1", dir / "vesk42result.txt");
+       },
+       "real.txt", true, false, false},
+      {"TheNamedFileFallback", earlier_file, "vesk42result.txt", true, false, true},
+      // A writable file in a folder where the runner may make no new file.
+      {"TheInPlaceWrite",
+       [](const fs::path& dir) {
+         write_file(dir / "vesk42result.txt", kEarlier);
+         fs::permissions(dir / "vesk42result.txt",
+                         fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                             fs::perms::group_write | fs::perms::others_read |
+                             fs::perms::others_write);
+         fs::permissions(dir, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                  fs::perms::others_read | fs::perms::others_exec);
+       },
+       "vesk42result.txt", true, true, false},
+  };
+}
+
 struct Call {
   std::size_t line;             ///< its place in the traced run
   std::string text;             ///< as strace showed it
@@ -33,48 +82,74 @@ struct Outcome {
   int status;  ///< -1: ended by a signal
   std::string out;
   std::string err;
-  std::string file;                 ///< vesk42result.txt afterwards
-  std::vector<std::string> strays;  ///< any other name left in the folder
+  std::string file;                 ///< the path's result file afterwards; "" where there is none
+  std::vector<std::string> strays;  ///< any other new name left in the folder
 };
 
-Outcome run(const std::vector<std::string>& prefix, const std::function<void()>& in_child = {},
-            bool earlier = true) {
-  ScratchDir dir;
-  if (earlier) {
-    write_file(dir.path() / "vesk42result.txt", kEarlier);
+std::set<std::string> names_in(const fs::path& dir) {
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir)) {
+    names.insert(entry.path().filename().string());
   }
+  return names;
+}
+
+/// One ordinary run of `path` in a fresh folder, started through `prefix` (strace, with its
+/// injections); the input comes from a file, as a respondent's answers typed ahead would.
+Outcome run(const SavePath& path, const std::vector<std::string>& prefix,
+            const std::function<void()>& in_child = {}) {
+  ScratchDir scratch;
+  const fs::path dir = scratch.path() / "run";
+  fs::create_directory(dir);
   std::vector<std::string> command = prefix;
-  for (const std::string& part : program_command()) {
-    command.push_back(part);
+  if (path.in_place) {
+    ::chmod(scratch.path().c_str(), 0755);
+    fs::copy_file(program_command().front(), scratch.path() / "vesk42");
+    for (const std::string& part : {std::string("/usr/bin/setpriv"), std::string("--reuid=65534"),
+                                    std::string("--regid=65534"), std::string("--clear-groups"),
+                                    (scratch.path() / "vesk42").string()}) {
+      command.push_back(part);
+    }
+  } else {
+    for (const std::string& part : program_command()) {
+      command.push_back(part);
+    }
   }
+  path.prepare(dir);
+  const std::set<std::string> before = names_in(dir);
   const std::string input = (kOrdinary / "input").string();
-  ChildProcess program(command, dir.path(), [&] {
-    const int fd = ::open(input.c_str(), O_RDONLY);
-    ::dup2(fd, 0);
+  ChildProcess program(command, dir, [&] {
+    ::dup2(::open(input.c_str(), O_RDONLY), 0);
     if (in_child) {
       in_child();
     }
   });
   Outcome outcome{program.wait(), program.out(), program.err(), "", {}};
-  outcome.file = read_file(dir.path() / "vesk42result.txt");
-  for (const std::string& name : dir.entries()) {
-    if (name != "vesk42result.txt") {
+  if (fs::exists(dir / path.result)) {
+    outcome.file = read_file(dir / path.result);
+  }
+  for (const std::string& name : names_in(dir)) {
+    if (!before.contains(name) && name != path.result) {
       outcome.strays.push_back(name);
     }
   }
   return outcome;
 }
 
-std::vector<std::string> traced_with(const std::string& injection) {
-  return {kStrace, "-qq", "-o", "/dev/null", "-e", "inject=" + injection};
+std::vector<std::string> traced(const std::vector<std::string>& options) {
+  std::vector<std::string> command{kStrace, "-qq"};
+  command.insert(command.end(), options.begin(), options.end());
+  return command;
 }
 
-/// The calls the save makes: everything between the last output before the exit prompt and the
-/// exit prompt itself, taken from a traced run.
-std::vector<Call> calls_of_the_save(bool earlier = true) {
+/// The calls the save makes along `path`: everything between the last output before the exit
+/// prompt and the exit prompt itself, taken from a traced run that carries `forced`.
+std::vector<Call> trace_the_save(const SavePath& path, const std::vector<std::string>& forced) {
   ScratchDir dir;
   const fs::path trace = dir.path() / "trace";
-  const Outcome clean = run({kStrace, "-qq", "-s", "100000", "-o", trace.string()}, {}, earlier);
+  std::vector<std::string> options{"-s", "100000", "-o", trace.string()};
+  options.insert(options.end(), forced.begin(), forced.end());
+  const Outcome clean = run(path, traced(options));
   EXPECT_EQ(clean.status, 0) << clean.err;
 
   std::vector<std::string> lines;
@@ -130,9 +205,28 @@ std::vector<Call> calls_of_the_save(bool earlier = true) {
   return calls;
 }
 
-const std::vector<Call>& save_calls() {
-  static const std::vector<Call> calls = calls_of_the_save();
-  return calls;
+/// The strace options every run of `path` carries, and the calls of its save.
+struct TracedPath {
+  std::vector<std::string> forced;
+  std::string forced_call;  ///< takes no other injection: strace keeps one per system call
+  std::vector<Call> calls;
+};
+
+TracedPath trace_path(const SavePath& path) {
+  TracedPath traced_path;
+  if (path.force_fallback) {
+    // The unnamed file's open, found in a run that is not forced, answers "not supported".
+    for (const Call& call : trace_the_save(path, {})) {
+      if (call.text.find("O_TMPFILE") != std::string::npos) {
+        traced_path.forced = {"-e", "inject=" + call.name + ":error=EOPNOTSUPP:when=" +
+                                        std::to_string(call.occurrence)};
+        traced_path.forced_call = call.name;
+      }
+    }
+    EXPECT_FALSE(traced_path.forced.empty()) << "no unnamed file was opened";
+  }
+  traced_path.calls = trace_the_save(path, traced_path.forced);
+  return traced_path;
 }
 
 /// An error injected into a call, and whether the save must still succeed: a file system that
@@ -148,14 +242,14 @@ struct Injected {
 std::vector<Injected> errors_for(const Call& call) {
   const std::string& name = call.name;
   // Opening the earlier file to read its extended attributes, and closing it again.
-  const bool reads_earlier = call.text.find("O_RDONLY|O_NONBLOCK|O_NOFOLLOW") != std::string::npos;
-  if (reads_earlier) {
+  if (call.text.find("O_RDONLY|O_NONBLOCK|O_NOFOLLOW") != std::string::npos) {
     return {{"EACCES", true}, {"EIO", false}};
   }
   if (name == "close" && call.closes_earlier) {
     return {{"EIO", true}};
   }
-  if (name.starts_with("write") || name.starts_with("pwrite") || name.ends_with("sync")) {
+  if (name.starts_with("write") || name.starts_with("pwrite") || name.ends_with("sync") ||
+      name == "ftruncate") {
     return {{"EIO", false}, {"ENOSPC", false}, {"EDQUOT", false}};
   }
   if (name.starts_with("open") || name.starts_with("link") || name.starts_with("rename") ||
@@ -185,7 +279,11 @@ std::string reason_of(const std::string& errno_name) {
   return std::generic_category().message(kCodes.at(errno_name));
 }
 
-class SaveUnderFaults : public ::testing::Test {
+std::string describe(const Call& call) {
+  return call.name + " #" + std::to_string(call.occurrence);
+}
+
+class SaveUnderFaults : public ::testing::TestWithParam<SavePath> {
  protected:
   void SetUp() override {
     if (program_is_for_windows()) {
@@ -196,27 +294,55 @@ class SaveUnderFaults : public ::testing::Test {
                       "cannot run under a tracer; the plain build runs these";
     }
     VESK42_REQUIRE(::access(kStrace, X_OK) == 0, "strace");
-    ASSERT_FALSE(save_calls().empty());
+    if (GetParam().in_place) {
+      VESK42_REQUIRE(::geteuid() == 0, "root, to run as a user who may not replace the file");
+      VESK42_REQUIRE(::access("/usr/bin/setpriv", X_OK) == 0, "setpriv (util-linux)");
+    }
+    path_ = trace_path(GetParam());
+    ASSERT_FALSE(path_.calls.empty());
+    before_ = GetParam().earlier ? kEarlier : "";
     expected_out_ = read_file(kOrdinary / "stdout");
     expected_file_ = read_file(kOrdinary / "vesk42result.txt");
   }
 
+  /// A run with `injection` on top of what the path always carries.
+  Outcome run_with(const std::string& injection) const {
+    std::vector<std::string> options{"-o", "/dev/null"};
+    options.insert(options.end(), path_.forced.begin(), path_.forced.end());
+    options.insert(options.end(), {"-e", "inject=" + injection});
+    return run(GetParam(), traced(options));
+  }
+
+  /// Calls that may take an injection of their own.
+  std::vector<Call> injectable() const {
+    std::vector<Call> calls;
+    for (const Call& call : path_.calls) {
+      if (call.name != path_.forced_call) {
+        calls.push_back(call);
+      }
+    }
+    return calls;
+  }
+
+  /// What an in-place write may leave after a failure half-way: a beginning of the new text.
+  bool partial(const std::string& file) const {
+    return GetParam().in_place && expected_file_.starts_with(file);
+  }
+
+  TracedPath path_;
+  std::string before_;
   std::string expected_out_;
   std::string expected_file_;
 };
 
-std::string describe(const Call& call) {
-  return call.name + " #" + std::to_string(call.occurrence);
-}
-
-TEST_F(SaveUnderFaults, EachFailedCallIsReportedAndLeavesTheEarlierFileOrTheNewOneWhole) {
+TEST_P(SaveUnderFaults, EachFailedCallIsReportedAndLeavesTheEarlierFileOrTheNewOneWhole) {
   int cases = 0;
-  for (const Call& call : save_calls()) {
+  for (const Call& call : injectable()) {
     for (const auto& [error, skipped] : errors_for(call)) {
       SCOPED_TRACE(describe(call) + " fails with " + error);
       ++cases;
-      const Outcome got = run(
-          traced_with(call.name + ":error=" + error + ":when=" + std::to_string(call.occurrence)));
+      const Outcome got =
+          run_with(call.name + ":error=" + error + ":when=" + std::to_string(call.occurrence));
       EXPECT_EQ(got.out, expected_out_);
       EXPECT_EQ(got.strays, std::vector<std::string>{});
       if (skipped) {
@@ -226,50 +352,60 @@ TEST_F(SaveUnderFaults, EachFailedCallIsReportedAndLeavesTheEarlierFileOrTheNewO
       }
       EXPECT_EQ(got.status, 1);
       EXPECT_EQ(got.err, "vesk42: cannot save vesk42result.txt: " + reason_of(error) + "\n");
-      EXPECT_EQ(got.file, call.after_placing ? expected_file_ : kEarlier);
+      if (!partial(got.file)) {
+        EXPECT_EQ(got.file, call.after_placing ? expected_file_ : before_);
+      }
     }
   }
   EXPECT_GT(cases, 0);
-  std::cout << cases << " failed calls injected over " << save_calls().size()
+  std::cout << cases << " failed calls injected over " << path_.calls.size()
             << " calls of the save\n";
 }
 
-TEST_F(SaveUnderFaults, AKillAtAnyCallLeavesTheEarlierFileOrTheNewOneWhole) {
+TEST_P(SaveUnderFaults, AKillAtAnyCallLeavesTheEarlierFileOrTheNewOneWhole) {
   std::vector<std::string> leaving_a_stray;
-  for (const Call& call : save_calls()) {
+  for (const Call& call : injectable()) {
     SCOPED_TRACE("killed at " + describe(call));
     const Outcome got =
-        run(traced_with(call.name + ":signal=SIGKILL:when=" + std::to_string(call.occurrence)));
+        run_with(call.name + ":signal=SIGKILL:when=" + std::to_string(call.occurrence));
     EXPECT_EQ(got.status, -1);
-    EXPECT_TRUE(got.file == kEarlier || got.file == expected_file_) << got.file.substr(0, 80);
+    EXPECT_TRUE(got.file == before_ || got.file == expected_file_ || partial(got.file))
+        << got.file.substr(0, 80);
+    for (const std::string& stray : got.strays) {
+      EXPECT_TRUE(stray.starts_with("." + GetParam().result + "."))
+          << "not the hidden new file: " << stray;
+    }
     if (!got.strays.empty()) {
       leaving_a_stray.push_back(describe(call));
     }
   }
-  std::cout << leaving_a_stray.size() << " of " << save_calls().size()
+  std::cout << leaving_a_stray.size() << " of " << path_.calls.size()
             << " kill points leave a stray file:";
   for (const std::string& point : leaving_a_stray) {
     std::cout << ' ' << point;
   }
   std::cout << '\n';
-  // Only the instant between linking the new file in and renaming it over the target.
-  EXPECT_LE(leaving_a_stray.size(), 1U);
+  if (GetParam().force_fallback) {
+    return;  // the named new file has its hidden name for the whole save
+  }
+  // Only the instant between linking the new file in and renaming it over an earlier one.
+  EXPECT_LE(leaving_a_stray.size(), GetParam().earlier && !GetParam().in_place ? 1U : 0U);
 }
 
-TEST_F(SaveUnderFaults, AnInterruptDuringTheSaveTakesEffectOnlyWhenTheSaveIsComplete) {
+TEST_P(SaveUnderFaults, AnInterruptDuringTheSaveTakesEffectOnlyWhenTheSaveIsComplete) {
   for (const char* signal : {"SIGINT", "SIGTERM", "SIGHUP"}) {
     int never_started = 0;
-    for (const Call& call : save_calls()) {
+    for (const Call& call : injectable()) {
       SCOPED_TRACE(std::string(signal) + " at " + describe(call));
-      const Outcome got = run(traced_with(call.name + ":signal=" + signal +
-                                          ":when=" + std::to_string(call.occurrence)));
+      const Outcome got =
+          run_with(call.name + ":signal=" + signal + ":when=" + std::to_string(call.occurrence));
       EXPECT_EQ(got.status, -1) << "the signal had no effect";
       EXPECT_EQ(got.strays, std::vector<std::string>{});
       EXPECT_FALSE(got.out.ends_with("Please press ENTER twice to exit...\n"))
           << "the signal took effect only after the save's end";
-      if (got.file == kEarlier) {
+      if (got.file == before_) {
         ++never_started;  // it arrived before the save began holding signals back
-        EXPECT_EQ(call.line, save_calls().front().line);
+        EXPECT_EQ(call.line, path_.calls.front().line);
       } else {
         EXPECT_EQ(got.file, expected_file_);
       }
@@ -281,12 +417,12 @@ TEST_F(SaveUnderFaults, AnInterruptDuringTheSaveTakesEffectOnlyWhenTheSaveIsComp
 /// Where in the save each step happens, by the calls that make it.
 struct Steps {
   std::size_t data_synced = SIZE_MAX;  ///< the new file's content made durable
-  std::size_t placed = SIZE_MAX;       ///< the new file takes the target's name
+  std::size_t placed = SIZE_MAX;       ///< the new file takes the result's name
   std::size_t folder_synced = SIZE_MAX;
   int renames = 0;
 };
 
-Steps steps_of(const std::vector<Call>& calls) {
+Steps steps_of(const std::vector<Call>& calls, const std::string& result) {
   Steps steps;
   for (std::size_t i = 0; i < calls.size(); ++i) {
     const Call& call = calls[i];
@@ -294,8 +430,7 @@ Steps steps_of(const std::vector<Call>& calls) {
       (steps.placed == SIZE_MAX ? steps.data_synced : steps.folder_synced) = i;
     }
     if ((call.name.starts_with("link") || call.name.starts_with("rename")) &&
-        call.text.find("vesk42result.txt\"") != std::string::npos &&
-        call.text.find("\"vesk42result.txt\"") != std::string::npos) {
+        call.text.find("\"" + result + "\"") != std::string::npos) {
       steps.placed = i;
     }
     steps.renames += call.name.starts_with("rename") ? 1 : 0;
@@ -303,21 +438,48 @@ Steps steps_of(const std::vector<Call>& calls) {
   return steps;
 }
 
-TEST_F(SaveUnderFaults, TheContentIsDurableBeforeItTakesTheNameAndTheNameAfter) {
-  const Steps steps = steps_of(save_calls());
+TEST_P(SaveUnderFaults, TheContentIsDurableBeforeItTakesTheNameAndTheNameAfter) {
+  const Steps steps = steps_of(path_.calls, GetParam().result);
+  if (GetParam().in_place) {
+    EXPECT_EQ(steps.placed, SIZE_MAX) << "a file written in place was replaced";
+    EXPECT_NE(steps.data_synced, SIZE_MAX) << "the content was never synced";
+    return;
+  }
   ASSERT_NE(steps.placed, SIZE_MAX) << "the new file never took the name";
   EXPECT_LT(steps.data_synced, steps.placed) << "the content was not synced before the rename";
   EXPECT_NE(steps.folder_synced, SIZE_MAX) << "the folder was never synced after the rename";
+  if (!GetParam().earlier && !GetParam().force_fallback) {
+    EXPECT_TRUE(path_.calls[steps.placed].name.starts_with("link"))
+        << path_.calls[steps.placed].text;
+    EXPECT_EQ(steps.renames, 0) << "a new file went through a temporary name";
+  }
 }
 
-TEST_F(SaveUnderFaults, ANewFileTakesItsNameInOneStepWithoutATemporaryName) {
-  const std::vector<Call> calls = calls_of_the_save(false);
-  const Steps steps = steps_of(calls);
-  ASSERT_NE(steps.placed, SIZE_MAX) << "the new file never took the name";
-  EXPECT_TRUE(calls[steps.placed].name.starts_with("link")) << calls[steps.placed].text;
-  EXPECT_EQ(steps.renames, 0) << "a new file went through a temporary name";
-  EXPECT_LT(steps.data_synced, steps.placed);
-  EXPECT_NE(steps.folder_synced, SIZE_MAX);
+INSTANTIATE_TEST_SUITE_P(Linux, SaveUnderFaults, ::testing::ValuesIn(save_paths()),
+                         [](const auto& test) { return test.param.name; });
+
+/// The hidden name the new file is linked under before it is renamed over the earlier one.
+std::string hidden_name_of_a_run() {
+  const SavePath& path = save_paths().front();
+  for (const Call& call : trace_the_save(path, {})) {
+    const auto at = call.text.find(".vesk42result.txt.");
+    if (call.name.starts_with("link") && at != std::string::npos) {
+      return call.text.substr(at, call.text.find('"', at) - at);
+    }
+  }
+  return "";
+}
+
+TEST(SaveUnderATracer, EachRunHidesItsNewFileUnderANameOfItsOwn) {
+  if (program_is_for_windows() || kSanitizedBuild) {
+    GTEST_SKIP() << "strace traces the plain Linux build";
+  }
+  VESK42_REQUIRE(::access(kStrace, X_OK) == 0, "strace");
+  // A fixed name would let one stale file, left by a power cut, block every later save.
+  const std::string first = hidden_name_of_a_run();
+  const std::string second = hidden_name_of_a_run();
+  ASSERT_FALSE(first.empty()) << "the new file was never linked under a hidden name";
+  EXPECT_NE(first, second);
 }
 
 TEST(SaveUnderALimit, AFileSizeLimitIsReportedLikeAFullDisk) {
@@ -325,7 +487,7 @@ TEST(SaveUnderALimit, AFileSizeLimitIsReportedLikeAFullDisk) {
     GTEST_SKIP() << "Windows has no file-size limit";
   }
   // The result is about 2.8 KiB; only 1 KiB fits, and SIGXFSZ keeps its default action.
-  const Outcome got = run({}, [] {
+  const Outcome got = run(save_paths().front(), {}, [] {
     ::signal(SIGXFSZ, SIG_DFL);
     const rlimit limit{1024, 1024};
     ::setrlimit(RLIMIT_FSIZE, &limit);
