@@ -16,9 +16,11 @@ list(GET CMAKE_CROSSCOMPILING_EMULATOR 0 VESK42_WINE_LAUNCHER)
 set(VESK42_WINE_ENVIRONMENT
     "WINEPREFIX=${VESK42_WINE_PREFIX};WINEDEBUG=-all;WINEDLLOVERRIDES=mscoree,mshtml=")
 
-# Adds a test that runs inside the Wine session; a Windows program as COMMAND runs under Wine.
-function(vesk42_add_wine_test name)
-  add_test(NAME ${name} COMMAND ${ARGN})
-  set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED wine
-                                          ENVIRONMENT "${VESK42_WINE_ENVIRONMENT}")
+# A unit test program built for Windows: each of its tests a test of its own, run under Wine in
+# the session, so that one skipped there shows as skipped. The tests are listed when CTest starts.
+function(vesk42_add_wine_unit_test target)
+  set_property(TARGET ${target} PROPERTY CROSSCOMPILING_EMULATOR
+               sh ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/wine-run ${VESK42_WINE_PREFIX})
+  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 300
+                       PROPERTIES FIXTURES_REQUIRED wine)
 endfunction()
