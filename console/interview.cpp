@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "console/early_end.hpp"
 #include "console/item_label.hpp"
 #include "console/report.hpp"
 #include "console/result_file.hpp"
@@ -13,9 +14,10 @@ namespace vesk42 {
 namespace {
 
 // Every prompt must be on the screen before the program waits, whatever `out` is attached to.
-void ask_word(std::istream& in, std::ostream& out, Word& word) {
+void ask_word(std::istream& in, std::ostream& out, Word& word, StopWatch& watch) {
   out.flush();
   read_word(in, word);
+  watch.after_word(in);
 }
 
 void ask_answer(std::istream& in, std::ostream& out, std::int32_t& answer) {
@@ -35,7 +37,7 @@ void write_introduction(std::ostream& out, const Respondent& who) {
       << "Where 3 = Applied to me very much, or most of the time\n\n\n";
 }
 
-void ask_items(std::istream& in, std::ostream& out, Answers& answers) {
+void ask_items(std::istream& in, std::ostream& out, Answers& answers, StopWatch& watch) {
   // cppcheck-suppress variableScope ; one buffer for all the prompts
   std::string prompt;
   for (const Item& item : kItemBank) {
@@ -44,7 +46,9 @@ void ask_items(std::istream& in, std::ostream& out, Answers& answers) {
     append_item_label(prompt, item);
     prompt += '\n';
     out << prompt;
-    ask_answer(in, out, answers[static_cast<std::size_t>(item.number - 1)]);
+    std::int32_t& answer = answers[static_cast<std::size_t>(item.number - 1)];
+    ask_answer(in, out, answer);
+    watch.after_answer(in, item.number, answer);
   }
 }
 
@@ -62,17 +66,18 @@ void exit_handshake(std::istream& in, std::ostream& out) {
 int run_interview(std::istream& in, std::ostream& out, std::ostream& err, const SaveResult& save) {
   RunRecord record;
   Respondent& who = record.respondent;
+  StopWatch watch;
 
   out << "Hello how are you? \n\n";
   out << " Please enter your first name \n\n";
-  ask_word(in, out, who.first_name);
+  ask_word(in, out, who.first_name, watch);
   out << "\n Please enter your last name\n\n";
-  ask_word(in, out, who.last_name);
+  ask_word(in, out, who.last_name, watch);
   out << "\n please enter today's date in format DD/MM/YYYY\n\n";
-  ask_word(in, out, who.date);
+  ask_word(in, out, who.date, watch);
 
   write_introduction(out, who);
-  ask_items(in, out, record.answers);
+  ask_items(in, out, record.answers, watch);
 
   record.scores = score(record.answers);
   write_report(out, who.first_name, record.scores);
@@ -82,6 +87,12 @@ int run_interview(std::istream& in, std::ostream& out, std::ostream& err, const 
     out.flush();
     err << "vesk42: cannot save " << kResultFileName << ": " << error.message() << std::endl;
     status = 1;
+  }
+  // The dialogue goes on as if nothing happened when the answers stop early, and the file cannot
+  // tell a typed 0 from a missing answer: this line is the only word of it.
+  if (const auto& stopped = watch.stopped()) {
+    out.flush();
+    err << "vesk42: " << describe(*stopped) << std::endl;
   }
 
   exit_handshake(in, out);

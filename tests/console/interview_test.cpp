@@ -63,7 +63,13 @@ struct InputCase {
   std::int32_t others;
   bool input_failed;
   std::string unread_prefix;
+  /// The one line on the standard error when the answers stopped early.
+  std::string told{};
 };
+
+std::string stopped(const std::string& why) {
+  return "vesk42: the answers stopped at " + why + "\n";
+}
 
 void PrintTo(const InputCase& c, std::ostream* os) {
   *os << c.name;
@@ -119,28 +125,32 @@ const InputCase kInputCases[] = {
      {{1, 1}, {2, 1}, {3, 1}, {4, 1}, {5, 1}, {6, 2}},
      0,
      true,
-     "a\n1\n"},
+     "a\n1\n",
+     stopped("Q7: not a whole number; Q7 to Q42 count as 0")},
     {"Fraction",
      kIdentity + "2.5\n" + repeat(41, "1\n") + "\n\n",
      kIlka,
      {{1, 2}},
      0,
      true,
-     ".5\n1\n"},
+     ".5\n1\n",
+     stopped("Q2: not a whole number; Q2 to Q42 count as 0")},
     {"ElevenNinesClampToTheLargestAnswer",
      kIdentity + "99999999999\n" + repeat(41, "1\n") + "\n\n",
      kIlka,
      {{1, kMax}},
      0,
      true,
-     "\n1\n"},
+     "\n1\n",
+     stopped("Q1: a number out of range, kept as 2147483647; Q2 to Q42 count as 0")},
     {"LargeNegativeClampsToTheSmallestAnswer",
      kIdentity + "3\n-99999999999999999999999\n" + repeat(40, "1\n") + "\n\n",
      kIlka,
      {{1, 3}, {2, kMin}},
      0,
      true,
-     "\n1\n"},
+     "\n1\n",
+     stopped("Q2: a number out of range, kept as -2147483648; Q3 to Q42 count as 0")},
     {"ExtremesThemselvesAreGoodAnswers",
      kIdentity + "2147483647\n-2147483648\n" + repeat(40, "1\n") + "\n\n",
      kIlka,
@@ -148,16 +158,62 @@ const InputCase kInputCases[] = {
      1,
      false,
      "\n"},
-    {"SignAlone", kIdentity + "+\n" + repeat(42, "1\n") + "\n\n", kIlka, {}, 0, true, "\n1\n"},
-    {"EndOfInputAtTheFirstPrompt", "", {}, {}, 0, true, ""},
-    {"EndOfInputAfterTheFirstName", "Ilka", {"Ilka", "", ""}, {}, 0, true, ""},
+    {"SignAlone",
+     kIdentity + "+\n" + repeat(42, "1\n") + "\n\n",
+     kIlka,
+     {},
+     0,
+     true,
+     "\n1\n",
+     stopped("Q1: not a whole number; Q1 to Q42 count as 0")},
+    {"EndOfInputAtTheFirstPrompt",
+     "",
+     {},
+     {},
+     0,
+     true,
+     "",
+     stopped("Q1: the input ended; Q1 to Q42 count as 0")},
+    {"EndOfInputAfterTheFirstName",
+     "Ilka",
+     {"Ilka", "", ""},
+     {},
+     0,
+     true,
+     "",
+     stopped("Q1: the input ended; Q1 to Q42 count as 0")},
+    {"EndOfInputDuringTheDate",
+     "Ilka Varnsdottir 13/12",
+     {"Ilka", "Varnsdottir", "13/12"},
+     {},
+     0,
+     true,
+     "",
+     stopped("Q1: the input ended; Q1 to Q42 count as 0")},
     {"EndOfInputAmongTheAnswers",
      kIdentity + repeat(10, "2\n"),
      kIlka,
      {{1, 2}, {2, 2}, {3, 2}, {4, 2}, {5, 2}, {6, 2}, {7, 2}, {8, 2}, {9, 2}, {10, 2}},
      0,
      true,
-     ""},
+     "",
+     stopped("Q11: the input ended; Q11 to Q42 count as 0")},
+    {"NotANumberAtTheLastItem",
+     kIdentity + repeat(41, "1\n") + "x\n\n",
+     kIlka,
+     {{42, 0}},
+     1,
+     true,
+     "x\n",
+     stopped("Q42: not a whole number; Q42 counts as 0")},
+    {"OutOfRangeAtTheLastItem",
+     kIdentity + repeat(41, "1\n") + "99999999999\n\n",
+     kIlka,
+     {{42, kMax}},
+     1,
+     true,
+     "\n",
+     stopped("Q42: a number out of range, kept as 2147483647")},
     {"LastAnswerRightBeforeTheEnd",
      kIdentity + repeat(41, "1\n") + "3",
      kIlka,
@@ -184,7 +240,7 @@ TEST_P(InterviewInput, StoresWhatWasTypedAndCarriesOn) {
   const Outcome outcome = interview(c.input);
 
   EXPECT_EQ(outcome.status, 0);
-  EXPECT_EQ(outcome.errors, "");
+  EXPECT_EQ(outcome.errors, c.told);
   ASSERT_EQ(outcome.saves, 1);
   EXPECT_EQ(outcome.record.respondent.first_name, c.respondent.first_name);
   EXPECT_EQ(outcome.record.respondent.last_name, c.respondent.last_name);
@@ -266,6 +322,23 @@ TEST(Interview, AFailedSaveIsReportedAndTheRunEndsAsUsualWithStatus1) {
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "\n");
 }
 
+TEST(Interview, AnEarlyEndIsToldAfterTheSaveAndBeforeTheExitPrompt) {
+  // The console and the standard error as one screen, and a save that fails as well.
+  std::istringstream in(kIdentity + repeat(10, "2\n"));
+  std::ostringstream screen;
+  std::string shown_at_save;
+  const int status = run_interview(in, screen, screen, [&](const RunRecord&) {
+    shown_at_save = screen.str();
+    return std::make_error_code(std::errc::no_space_on_device);
+  });
+  EXPECT_EQ(status, 1);
+  EXPECT_TRUE(shown_at_save.ends_with("\nThank you for completing the VESK-42 V2\n\n"));
+  EXPECT_EQ(screen.str().substr(shown_at_save.size()),
+            "vesk42: cannot save vesk42result.txt: No space left on device\n"
+            "vesk42: the answers stopped at Q11: the input ended; Q11 to Q42 count as 0\n"
+            "\nPlease press ENTER twice to exit...\n");
+}
+
 // Gives out its text, then fails as memory running out in the middle of a word would.
 class ExhaustingBuffer : public std::stringbuf {
  public:
@@ -293,6 +366,9 @@ TEST(Interview, AWordTooLargeForMemoryIsNotKeptAndTheInputFails) {
   });
   EXPECT_EQ(status, 0);
   EXPECT_TRUE(in.bad());
+  EXPECT_EQ(err.str(),
+            "vesk42: the answers stopped at Q1: a word too large to hold in memory; "
+            "Q1 to Q42 count as 0\n");
   EXPECT_EQ(saved.respondent.first_name, "Ilka");
   EXPECT_EQ(saved.respondent.last_name, "");
   EXPECT_EQ(saved.respondent.date, "");

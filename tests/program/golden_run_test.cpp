@@ -19,7 +19,9 @@ TEST_P(GoldenRun, MatchesTheRecordedOutputAndFile) {
 
   EXPECT_EQ(program.wait(), 0);
   EXPECT_EQ(program.out(), platform_text(read_file(fixture / "stdout")));
-  EXPECT_EQ(program.err(), "");
+  // A run whose answers stopped early says so there, in one line.
+  const bool told = std::filesystem::exists(fixture / "stderr");
+  EXPECT_EQ(program.err(), told ? platform_text(read_file(fixture / "stderr")) : "");
   EXPECT_EQ(dir.entries(), std::vector<std::string>{"vesk42result.txt"});
   EXPECT_EQ(read_file(dir.path() / "vesk42result.txt"),
             platform_text(read_file(fixture / "vesk42result.txt")));

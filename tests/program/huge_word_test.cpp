@@ -38,7 +38,9 @@ TEST(HugeWord, AFirstNameLargerThanMemoryFailsTheInputAndTheRunGoesOn) {
     ::setrlimit(RLIMIT_AS, &limit);
   });
   EXPECT_EQ(program.wait(), 0);
-  EXPECT_EQ(program.err(), "");
+  EXPECT_EQ(program.err(),
+            "vesk42: the answers stopped at Q1: a word too large to hold in memory; "
+            "Q1 to Q42 count as 0\n");
   // Nothing of the name is kept: the run is that of an input that ended at the first prompt.
   const fs::path no_input = kFixtures / "no_input";
   EXPECT_EQ(program.out(), read_file(no_input / "stdout"));

@@ -1,0 +1,43 @@
+// Where and why the answers stopped before all 42 were taken as typed.
+#pragma once
+
+#include <cstdint>
+#include <istream>
+#include <optional>
+#include <string>
+
+namespace vesk42 {
+
+enum class StopReason {
+  not_a_number,    ///< no digit where an answer was due (a letter, a point, a sign alone)
+  out_of_range,    ///< more than a 32-bit answer holds; the nearer limit is kept
+  input_ended,     ///< the end of the input, or a read that failed
+  word_too_large,  ///< a name or the date larger than the memory left
+};
+
+/// The first item whose answer was not taken as typed, and why.
+struct EarlyEnd {
+  int item;
+  StopReason why;
+  std::int32_t kept;  ///< what the item holds: the limit for an answer out of range, else 0
+};
+
+/// Follows the reads of one run and remembers where its answers stopped, if they did.
+class StopWatch {
+ public:
+  /// After reading a name or the date: an input that failed there stops the answers at Q1.
+  void after_word(const std::istream& in);
+  /// After reading the answer of `item` into `answer`.
+  void after_answer(const std::istream& in, int item, std::int32_t answer);
+  const std::optional<EarlyEnd>& stopped() const { return stopped_; }
+
+ private:
+  std::optional<StopReason> before_answers_;
+  std::optional<EarlyEnd> stopped_;
+};
+
+/// The line that tells it, without the program's name: which item, why, and which items count
+/// as 0.
+std::string describe(const EarlyEnd& end);
+
+}  // namespace vesk42
