@@ -86,7 +86,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     result = text.str();
     return std::error_code{};
   });
-  check(status == 0 && saves == 1 && err.str().empty());
+  check(status == 0 && saves == 1);
+  // An input that stopped before all 42 answers were taken is told in exactly one line, and a
+  // complete one in none.
+  const std::string told = err.str();
+  check(told.empty() != in.fail());
+  check(told.empty() || (told.starts_with("vesk42: the answers stopped at Q") &&
+                         told.find('\n') == told.size() - 1));
 
   // The dialogue runs to its end, and the report holds exactly three band lines in the order
   // Depression, Stress, Anxiety.
