@@ -23,8 +23,8 @@ void StopWatch::after_answer(const std::istream& in, int item, std::int32_t answ
     return;
   }
   // A number out of range is the only failed read that keeps something other than 0.
-  constexpr auto kLimits = std::numeric_limits<std::int32_t>{};
-  if (answer == kLimits.max() || answer == kLimits.min()) {
+  using Limits = std::numeric_limits<std::int32_t>;
+  if (answer == Limits::max() || answer == Limits::min()) {
     stopped_ = EarlyEnd{item, StopReason::out_of_range, answer};
   } else {
     stopped_ = EarlyEnd{item, in.eof() ? StopReason::input_ended : StopReason::not_a_number, 0};
