@@ -4,7 +4,12 @@ include(GNUInstallDirs)
 
 if(WIN32)
   install(TARGETS vesk42 RUNTIME DESTINATION .)
-  install(FILES README.md LICENSE DESTINATION .)
+  # Read in Notepad and the like: the README with Windows line ends.
+  file(READ ${PROJECT_SOURCE_DIR}/README.md readme)
+  file(GENERATE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/windows/README.md CONTENT "${readme}"
+       NEWLINE_STYLE CRLF)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/README.md)
+  install(FILES ${CMAKE_CURRENT_BINARY_DIR}/windows/README.md LICENSE DESTINATION .)
   set(CPACK_GENERATOR ZIP)
   set(CPACK_SYSTEM_NAME win64)
 else()

@@ -16,15 +16,12 @@ build() {
   git -C "$dir" checkout -q "$commit"
   (
     cd "$dir"
-    cmake --workflow --preset default >build.log 2>&1
-    cmake --preset windows -DBUILD_TESTING=OFF >>build.log 2>&1
-    cmake --build build/windows >>build.log 2>&1
-    cpack --config build/default/CPackConfig.cmake -B packages >>build.log 2>&1
-    cpack --config build/windows/CPackConfig.cmake -B packages >>build.log 2>&1
+    cmake --workflow --preset package >build.log 2>&1
+    cmake --workflow --preset package-windows >>build.log 2>&1
   ) || { cat "$dir/build.log"; exit 1; }
   mkdir "$dir/artifacts"
-  cp "$dir/build/default/vesk42" "$dir/build/windows/vesk42.exe" "$dir"/packages/*.deb \
-     "$dir"/packages/*.zip "$dir/artifacts/"
+  cp "$dir/build/default/vesk42" "$dir/build/windows-package/vesk42.exe" \
+     "$dir"/build/packages/*.deb "$dir"/build/packages/*.zip "$dir/artifacts/"
 }
 
 build "$work/first/vesk42"
