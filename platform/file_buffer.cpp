@@ -23,13 +23,17 @@ std::streamsize FileBuffer::xsputn(const char* data, std::streamsize size) {
   if (drain() != 0) {
     return 0;
   }
-  error_ = file_system::write_all(fd_, data, static_cast<std::size_t>(size));
+  error_ = put(data, static_cast<std::size_t>(size));
   return error_ ? 0 : size;
+}
+
+std::error_code FileBuffer::put(const char* data, std::size_t size) {
+  return file_system::write_all(fd_, data, size);
 }
 
 int FileBuffer::drain() {
   if (!error_) {
-    error_ = file_system::write_all(fd_, pbase(), static_cast<std::size_t>(pptr() - pbase()));
+    error_ = put(pbase(), static_cast<std::size_t>(pptr() - pbase()));
   }
   setp(buffer_.data(), buffer_.data() + buffer_.size());
   return error_ ? -1 : 0;

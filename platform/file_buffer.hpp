@@ -13,12 +13,17 @@ namespace vesk42 {
 class FileBuffer : public std::streambuf {
  public:
   explicit FileBuffer(int fd) : fd_(fd) { setp(buffer_.data(), buffer_.data() + buffer_.size()); }
+  FileBuffer(const FileBuffer&) = delete;
+  FileBuffer& operator=(const FileBuffer&) = delete;
+  ~FileBuffer() override = default;
   std::error_code error() const { return error_; }
 
  protected:
   int_type overflow(int_type ch) override;
   std::streamsize xsputn(const char* data, std::streamsize size) override;
   int sync() override { return drain(); }
+  /// Hands a run of text on to where it goes: the descriptor, unless a buffer knows better.
+  virtual std::error_code put(const char* data, std::size_t size);
 
  private:
   int drain();

@@ -27,9 +27,16 @@ StandardInput::int_type StandardInput::underflow() {
     return traits_type::to_int_type(*gptr());
   }
   long got = 0;
-  do {
-    got = read_some(buffer_.data(), buffer_.size());
-  } while (got < 0 && errno == EINTR);
+#ifdef _WIN32
+  if (console_.attached()) {
+    got = static_cast<long>(console_.read(buffer_.data(), buffer_.size()));
+  } else
+#endif
+  {
+    do {
+      got = read_some(buffer_.data(), buffer_.size());
+    } while (got < 0 && errno == EINTR);
+  }
   // The end of the input and a failed read end the input alike: the run goes on without it.
   if (got <= 0) {
     return traits_type::eof();

@@ -42,11 +42,35 @@ void make_a_vanished_reader_a_write_error() {
 
 }  // namespace
 
-StandardOutput::StandardOutput() : FileBuffer(1) {
+StandardOutput::StandardOutput(int fd)
+    : FileBuffer(fd)
+#ifdef _WIN32
+      ,
+      console_(fd)
+#endif
+{
 #ifndef _WIN32
   keep_standard_descriptors_taken();
   make_a_vanished_reader_a_write_error();
 #endif
+}
+
+StandardOutput::~StandardOutput() {
+  sync();
+#ifdef _WIN32
+  if (console_.attached()) {
+    static_cast<void>(console_.finish());
+  }
+#endif
+}
+
+std::error_code StandardOutput::put(const char* data, std::size_t size) {
+#ifdef _WIN32
+  if (console_.attached()) {
+    return console_.write(data, size);
+  }
+#endif
+  return FileBuffer::put(data, size);
 }
 
 }  // namespace vesk42

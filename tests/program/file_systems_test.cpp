@@ -148,15 +148,6 @@ class OnFileSystem : public ::testing::TestWithParam<FileSystem> {
     EXPECT_EQ(entries_of(run_dir()), std::vector<std::string>{"vesk42result.txt"});
   }
 
-  static std::vector<std::string> entries_of(const fs::path& dir) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(dir)) {
-      names.push_back(entry.path().filename().string());
-    }
-    std::ranges::sort(names);
-    return names;
-  }
-
   ScratchDir scratch_;
   bool mounted_ = false;
 };

@@ -47,13 +47,17 @@ ScratchDir::~ScratchDir() {
   std::filesystem::remove_all(path_, ignored);
 }
 
-std::vector<std::string> ScratchDir::entries() const {
+std::vector<std::string> entries_of(const std::filesystem::path& dir) {
   std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(path_)) {
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
     names.push_back(entry.path().filename().string());
   }
   std::ranges::sort(names);
   return names;
+}
+
+std::vector<std::string> ScratchDir::entries() const {
+  return entries_of(path_);
 }
 
 }  // namespace vesk42::testing

@@ -11,6 +11,8 @@ namespace vesk42::testing {
 inline const std::string kEarlier = "an earlier respondent's result";
 
 std::string read_file(const std::filesystem::path& path);
+/// The names of everything in `dir`, sorted.
+std::vector<std::string> entries_of(const std::filesystem::path& dir);
 void write_file(const std::filesystem::path& path, const std::string& content);
 
 /// A fresh, empty directory that is removed with everything in it at the end of the test.

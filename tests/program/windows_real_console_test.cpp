@@ -1,0 +1,145 @@
+// The Windows program at a real console (Wine on a pseudo-terminal, typed into through tmux):
+// names in every script reach the screen and the file as typed, and Ctrl-C never costs an
+// earlier result.
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "child_process.hpp"
+#include "program_under_test.hpp"
+#include "support/requirements.hpp"
+#include "support/scratch_dir.hpp"
+#include "terminal_session.hpp"
+
+namespace vesk42::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kExitPrompt = "Please press ENTER twice to exit...";
+
+class RealConsole : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!program_is_for_windows()) {
+      GTEST_SKIP() << "Windows only: the Linux terminal hands the program bytes as typed";
+    }
+    VESK42_REQUIRE(::access("/usr/bin/tmux", X_OK) == 0, "tmux, to give Wine a terminal");
+    fs::create_directory(dir());
+  }
+
+  fs::path dir() const { return scratch_.path() / "run"; }
+
+  /// The program at a terminal of its own, keys read as UTF-8 as on any current system.
+  TerminalSession start() {
+    std::vector<std::string> command{"env", "LANG=C.UTF-8"};
+    for (const std::string& part : program_command()) {
+      command.push_back(part);
+    }
+    return TerminalSession(command, dir());
+  }
+
+  static void answer(TerminalSession& console, int items) {
+    std::vector<std::string> keys;
+    for (int i = 0; i < items; ++i) {
+      keys.insert(keys.end(), {"1", "Enter"});
+    }
+    console.press(keys);
+  }
+
+  ScratchDir scratch_;
+};
+
+struct TypedName {
+  std::string script;
+  std::string name;  ///< UTF-8, as the terminal sends it
+  /// What Wine's console can show of it: beyond the Basic Multilingual Plane it draws each half
+  /// of a surrogate pair as U+FFFD, whatever the program writes.
+  std::string shown;
+};
+
+void PrintTo(const TypedName& c, std::ostream* os) {
+  *os << c.script;
+}
+
+class TypedNames : public RealConsole, public ::testing::WithParamInterface<TypedName> {};
+
+TEST_P(TypedNames, ReachTheScreenAndTheFileAsTyped) {
+  const std::string& name = GetParam().name;
+  TerminalSession console = start();
+  ASSERT_TRUE(console.shows("Please enter your first name")) << console.screen();
+  console.type(name + " Tolvane 13/12/2026");
+  console.press({"Enter"});
+  answer(console, 42);
+  ASSERT_TRUE(console.shows(kExitPrompt)) << console.screen();
+
+  // The greeting holds the name as typed, not the console code page's idea of it.
+  const std::string screen = console.screen();
+  const auto greeting = screen.find("you are about to participate");
+  ASSERT_NE(greeting, std::string::npos) << screen;
+  const std::string greeting_line =
+      screen.substr(screen.rfind('\n', greeting) + 1, greeting - screen.rfind('\n', greeting) - 1);
+  EXPECT_NE(greeting_line.find("Hello"), std::string::npos) << greeting_line;
+  EXPECT_NE(greeting_line.find(GetParam().shown), std::string::npos) << greeting_line;
+
+  console.press({"Enter", "Enter"});
+  EXPECT_EQ(console.wait(), 0);
+  EXPECT_TRUE(read_file(dir() / "vesk42result.txt")
+                  .starts_with(name + "\tTolvane\t13/12/2026\r\n \r\n Q1: "))
+      << read_file(dir() / "vesk42result.txt").substr(0, 40);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    RealConsole, TypedNames,
+    ::testing::Values(TypedName{"LatinWithDiacritics", "Zo\xC3\xAB", "Zo\xC3\xAB"},
+                      TypedName{"Polish", "\xC5\x81ukasz", "\xC5\x81ukasz"},
+                      TypedName{"Japanese", "\xE6\x9D\xB1\xE4\xBA\xAC", "\xE6\x9D\xB1\xE4\xBA\xAC"},
+                      TypedName{"EmojiBeyondTheBasicPlane", "Ana\xF0\x9F\x98\x80", "Ana"}),
+    [](const auto& test) { return test.param.script; });
+
+TEST_F(RealConsole, CtrlCAmongTheQuestionsLeavesTheEarlierFileUntouched) {
+  write_file(dir() / "vesk42result.txt", kEarlier);
+  TerminalSession console = start();
+  ASSERT_TRUE(console.shows("Please enter your first name")) << console.screen();
+  console.type("Mira Tolvane 13/12/2026");
+  console.press({"Enter"});
+  answer(console, 4);
+  ASSERT_TRUE(console.shows(" Q5: ")) << console.screen();
+  console.press({"C-c"});
+  // Wine hands the shell no status of its own for a console's Ctrl-C: that the run ended
+  // without going on to its exit prompt is what shows it.
+  ASSERT_TRUE(console.wait().has_value()) << console.screen();
+  EXPECT_EQ(console.screen().find(kExitPrompt), std::string::npos) << "the run went on";
+  EXPECT_EQ(read_file(dir() / "vesk42result.txt"), kEarlier);
+  EXPECT_EQ(entries_of(dir()), std::vector<std::string>{"vesk42result.txt"});
+}
+
+TEST_F(RealConsole, CtrlCDuringASaveHeldUpByAnotherProgramKeepsTheEarlierFile) {
+  write_file(dir() / "vesk42result.txt", kEarlier);
+  const char* hold_file = std::getenv("VESK42_HOLD_FILE");
+  ASSERT_NE(hold_file, nullptr);
+  ChildProcess holder({program_command().front(), hold_file, "vesk42result.txt", "60000"}, dir());
+  ASSERT_TRUE(holder.read_until(platform_text("holding\n"))) << holder.err();
+
+  TerminalSession console = start();
+  ASSERT_TRUE(console.shows("Please enter your first name")) << console.screen();
+  console.type("Mira Tolvane 13/12/2026");
+  console.press({"Enter"});
+  answer(console, 42);
+  // The report is on the screen: the save has begun, and waits for the file to be let go.
+  ASSERT_TRUE(console.shows("Thank you for completing the VESK-42 V2")) << console.screen();
+  console.press({"C-c"});
+  // Wine's console passes Ctrl-C on only when the program next reads it, at the exit prompt;
+  // Windows' does at once, and the save holds it back until it is over. Either way the run
+  // ends there, and the file held by the other program is the earlier one.
+  ASSERT_TRUE(console.wait().has_value()) << console.screen();
+  EXPECT_NE(console.screen().find("vesk42: cannot save vesk42result.txt: the file is open in "
+                                  "another program"),
+            std::string::npos)
+      << console.screen();
+  EXPECT_EQ(read_file(dir() / "vesk42result.txt"), kEarlier);
+  EXPECT_EQ(entries_of(dir()), std::vector<std::string>{"vesk42result.txt"});
+}
+
+}  // namespace
+}  // namespace vesk42::testing
