@@ -78,8 +78,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   RunRecord saved;
   std::string result;
   int saves = 0;
+  bool stopped_early = false;
   const int status = run_interview(in, out, err, [&](const RunRecord& record) {
     ++saves;
+    stopped_early = in.fail();  // the answers are over; the exit handshake is yet to come
     saved = record;
     std::ostringstream text;
     write_result_text(text, record);
@@ -90,7 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // An input that stopped before all 42 answers were taken is told in exactly one line, and a
   // complete one in none.
   const std::string told = err.str();
-  check(told.empty() != in.fail());
+  check(told.empty() != stopped_early);
   check(told.empty() || (told.starts_with("vesk42: the answers stopped at Q") &&
                          told.find('\n') == told.size() - 1));
 
