@@ -77,6 +77,39 @@ Lead lead_of(unsigned char lead) {
   return {-1, 0, 0};  // a continuation byte, or a byte no UTF-8 has
 }
 
+/// One code point decoded from `text` at `at`: -1 where the bytes are not UTF-8.
+struct Decoded {
+  long point;
+  std::size_t next;  ///< where the next one starts
+  bool incomplete;   ///< the text ended in the middle of the sequence
+};
+
+Decoded decode(std::string_view text, std::size_t at) {
+  const auto lead = static_cast<unsigned char>(text[at]);
+  if (lead < 0x80) {
+    return {lead, at + 1, false};
+  }
+  const Lead rule = lead_of(lead);
+  if (rule.follow < 0) {
+    return {-1, at + 1, false};
+  }
+  long point = lead & (0x3F >> rule.follow);
+  std::size_t next = at + 1;
+  for (int i = 0; i < rule.follow; ++i, ++next) {
+    if (next == text.size()) {
+      return {-1, next, true};
+    }
+    const auto byte = static_cast<unsigned char>(text[next]);
+    const unsigned char low = i == 0 ? rule.low : 0x80;
+    const unsigned char high = i == 0 ? rule.high : 0xBF;
+    if (byte < low || byte > high) {
+      return {-1, next, false};
+    }
+    point = (point << 6) | (byte & 0x3F);
+  }
+  return {point, next, false};
+}
+
 }  // namespace
 
 void append_utf8(std::u16string_view text, char16_t& pending, std::string& out, bool final) {
@@ -111,45 +144,17 @@ void append_utf16(std::string_view text, std::string& pending, std::u16string& o
   }
   std::size_t at = 0;
   while (at < text.size()) {
-    const auto lead = static_cast<unsigned char>(text[at]);
-    if (lead < 0x80) {
-      out += static_cast<char16_t>(lead);
-      ++at;
-      continue;
+    const Decoded decoded = decode(text, at);
+    if (decoded.incomplete && !final) {
+      pending.assign(text.substr(at));  // the rest may come with the next piece
+      return;
     }
-    const Lead rule = lead_of(lead);
-    if (rule.follow < 0) {
-      out += kReplacement;
-      ++at;
-      continue;
-    }
-    char32_t point = lead & (0x3F >> rule.follow);
-    std::size_t next = at + 1;
-    bool broken = false;
-    for (int i = 0; i < rule.follow; ++i, ++next) {
-      if (next == text.size()) {
-        if (!final) {
-          pending.assign(text.substr(at));  // the rest may come with the next piece
-          return;
-        }
-        broken = true;
-        break;
-      }
-      const auto byte = static_cast<unsigned char>(text[next]);
-      const unsigned char low = i == 0 ? rule.low : 0x80;
-      const unsigned char high = i == 0 ? rule.high : 0xBF;
-      if (byte < low || byte > high) {
-        broken = true;
-        break;
-      }
-      point = (point << 6) | (byte & 0x3F);
-    }
-    if (broken) {
-      out += kReplacement;  // the byte that broke it starts afresh
+    if (decoded.point < 0) {
+      out += kReplacement;  // the byte that broke it, if any, starts afresh
     } else {
-      put_utf16(point, out);
+      put_utf16(static_cast<char32_t>(decoded.point), out);
     }
-    at = next;
+    at = decoded.next;
   }
 }
 
