@@ -63,7 +63,8 @@ void exit_handshake(std::istream& in, std::ostream& out) {
 
 }  // namespace
 
-int run_interview(std::istream& in, std::ostream& out, std::ostream& err, const SaveResult& save) {
+int run_interview(std::istream& in, std::ostream& out, std::ostream& err, const SaveResult& save,
+                  std::string_view file) {
   RunRecord record;
   Respondent& who = record.respondent;
   StopWatch watch;
@@ -85,7 +86,7 @@ int run_interview(std::istream& in, std::ostream& out, std::ostream& err, const 
   // The respondent must not leave believing the result was kept when it was not.
   if (const std::error_code error = save(record)) {
     out.flush();
-    err << "vesk42: cannot save " << kResultFileName << ": " << error.message() << std::endl;
+    err << "vesk42: cannot save " << file << ": " << error.message() << std::endl;
     status = 1;
   }
   // The dialogue goes on as if nothing happened when the answers stop early, and the file cannot
@@ -99,10 +100,10 @@ int run_interview(std::istream& in, std::ostream& out, std::ostream& err, const 
   return status;
 }
 
-int run_interview(std::istream& in, std::ostream& out, std::ostream& err) {
-  return run_interview(in, out, err, [](const RunRecord& record) {
-    return save_result_file(std::string(kResultFileName), record);
-  });
+int run_interview(std::istream& in, std::ostream& out, std::ostream& err, std::string_view file) {
+  return run_interview(
+      in, out, err,
+      [&](const RunRecord& record) { return save_result_file(std::string(file), record); }, file);
 }
 
 }  // namespace vesk42

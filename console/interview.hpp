@@ -4,8 +4,10 @@
 #include <functional>
 #include <istream>
 #include <ostream>
+#include <string_view>
 #include <system_error>
 
+#include "console/result_text.hpp"
 #include "console/run_record.hpp"
 
 namespace vesk42 {
@@ -15,10 +17,14 @@ using SaveResult = std::function<std::error_code(const RunRecord&)>;
 
 /// Runs one interview: reads the identity and the 42 answers from `in`, writes the dialogue and
 /// the report to `out`, hands the record to `save` and waits for the exit handshake. A failed save
-/// is reported on `err` as one line. Returns the exit status: 0, or 1 if the save failed.
-int run_interview(std::istream& in, std::ostream& out, std::ostream& err, const SaveResult& save);
+/// is reported on `err` as one line naming `file`. Returns the exit status: 0, or 1 if the save
+/// failed.
+int run_interview(std::istream& in, std::ostream& out, std::ostream& err, const SaveResult& save,
+                  std::string_view file = kResultFileName);
 
-/// The same, saving to the result file in the current directory.
-int run_interview(std::istream& in, std::ostream& out, std::ostream& err);
+/// The same, saving to the result file `file`: by default vesk42result.txt in the current
+/// directory.
+int run_interview(std::istream& in, std::ostream& out, std::ostream& err,
+                  std::string_view file = kResultFileName);
 
 }  // namespace vesk42

@@ -1,10 +1,11 @@
-// The command line: two options every GNU program has and nothing more, then the interview.
+// The program as the command line asks for it: an interview, the help, the version, or a table.
 #include "console/program.hpp"
 
-#include <algorithm>
 #include <string>
 
+#include "console/command_line.hpp"
 #include "console/interview.hpp"
+#include "console/table_command.hpp"
 
 namespace vesk42 {
 namespace {
@@ -17,17 +18,22 @@ constexpr std::string_view kManual = "man vesk42";
 
 constexpr std::string_view kHelp =
     "Usage: vesk42 [OPTION]\n"
+    "  or:  vesk42 --table FILE...\n"
     "Administer the VESK-42 questionnaire on depression, anxiety and stress to one\n"
     "respondent at the console: a first name, a last name, the date, and 42 ratings\n"
     "from 0 to 3. Show the three scale scores with their severity bands and save the\n"
     "run to vesk42result.txt in the current directory.\n"
     "\n"
-    "      --help     display this help and exit\n"
-    "      --version  output version information and exit\n"
+    "  -o, --output=FILE  save the run to FILE instead of vesk42result.txt\n"
+    "      --table        write the saved results FILE... as one CSV table, a row\n"
+    "                       per file, to the standard output\n"
+    "      --help         display this help and exit\n"
+    "      --version      output version information and exit\n"
     "\n"
     "Exit status:\n"
     " 0  the run ended and its result was saved\n"
-    " 1  the result could not be saved, or the output could not be written\n"
+    " 1  the result could not be saved, a result file could not be read into the\n"
+    "    table, or the output could not be written\n"
     " 2  wrong usage\n"
     "\n"
     "Full documentation: ";
@@ -37,19 +43,6 @@ constexpr std::string_view kVersion = "vesk42 " VESK42_VERSION
                                       "Copyright (c) 2026 the vesk42 project\n"
                                       "License MIT: you are free to change and redistribute it.\n"
                                       "There is NO WARRANTY, to the extent permitted by law.\n";
-
-bool is_help(std::string_view arg) {
-#ifdef _WIN32
-  if (arg == "/?") {
-    return true;
-  }
-#endif
-  return arg == "--help";
-}
-
-bool is_known(std::string_view arg) {
-  return is_help(arg) || arg == "--version";
-}
 
 int finish(std::ostream& out, std::ostream& err, const OutputError& output_error, int status) {
   out.flush();
@@ -64,22 +57,27 @@ int finish(std::ostream& out, std::ostream& err, const OutputError& output_error
 
 int run_program(const std::vector<std::string_view>& args, std::istream& in, std::ostream& out,
                 std::ostream& err, const OutputError& output_error) {
-  if (const auto unknown = std::ranges::find_if_not(args, is_known); unknown != args.end()) {
-    err << "vesk42: unrecognized argument '" << *unknown << "'\n"
-        << "Try 'vesk42 --help' for more information.\n";
-    return 2;
-  }
-  if (std::ranges::any_of(args, is_help)) {
-    out << kHelp << kManual << '\n';
-    return finish(out, err, output_error, 0);
-  }
-  if (!args.empty()) {
-    out << kVersion;
-    return finish(out, err, output_error, 0);
+  const CommandLine line = parse_command_line(args);
+  switch (line.mode) {
+    case CommandLine::Mode::wrong_usage:
+      err << "vesk42: " << line.mistake << "\n"
+          << "Try 'vesk42 --help' for more information.\n";
+      return 2;
+    case CommandLine::Mode::help:
+      out << kHelp << kManual << '\n';
+      return finish(out, err, output_error, 0);
+    case CommandLine::Mode::version:
+      out << kVersion;
+      return finish(out, err, output_error, 0);
+    case CommandLine::Mode::table:
+      return finish(out, err, output_error, run_table(line.files, out, err));
+    case CommandLine::Mode::interview:
+      break;
   }
   // Every output failure is told only at the end: the run, the save and the exit handshake go
   // on as they would, for a respondent who may still be typing.
-  return finish(out, err, output_error, run_interview(in, out, err));
+  const std::string_view file = line.output.empty() ? kResultFileName : line.output;
+  return finish(out, err, output_error, run_interview(in, out, err, file));
 }
 
 }  // namespace vesk42

@@ -24,14 +24,17 @@ void write_result_text(std::ostream& out, const RunRecord& record) {
     text += '\n';
   }
   text += "\n\n";
-  out << text << who.first_name << "\t Your test results are as follows:\n\n";
+  out << text << who.first_name << kScoresFollow << "\n\n";
   text.clear();
   for (Scale scale : kResultOrder) {
     text += " \n\n";
     append_score_line(text, scale, record.scores[scale]);
     text += "\n\n";
   }
-  text += "\n\n\nThank you for completing the VESK-42  v2 (designed by the vesk42 project, 2026)";
+  text += "\n\n\n";
+  text += kClosingStart;
+  text += kDesignCredit;
+  text += ')';
   out << text;
 }
 

@@ -10,6 +10,12 @@ namespace vesk42 {
 
 inline constexpr std::string_view kResultFileName = "vesk42result.txt";
 
+/// What follows the first name on the line that introduces the scores.
+inline constexpr std::string_view kScoresFollow = "\t Your test results are as follows:";
+/// The closing line: this, a design credit, and ")". Nothing follows it.
+inline constexpr std::string_view kClosingStart = "Thank you for completing the VESK-42  v2 (";
+inline constexpr std::string_view kDesignCredit = "designed by the vesk42 project, 2026";
+
 /// Writes the whole record; the text ends with ")" and no line end.
 void write_result_text(std::ostream& out, const RunRecord& record);
 

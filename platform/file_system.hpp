@@ -75,6 +75,9 @@ std::error_code create_beside(const Target& target, NewFile& file);
 /// Opens the target itself for writing, truncated.
 std::error_code open_in_place(const Target& target, NewFile& file);
 
+/// Reads the whole of the file at `path` into `content`, byte for byte.
+std::error_code read_whole_file(const std::string& path, std::string& content);
+
 /// Writes all of `size` bytes or fails.
 std::error_code write_all(int fd, const char* data, std::size_t size);
 

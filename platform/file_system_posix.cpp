@@ -266,6 +266,35 @@ std::error_code open_in_place(const Target& target, NewFile& file) {
   return ::ftruncate(file.fd, 0) == 0 ? std::error_code{} : last_error();
 }
 
+std::error_code read_whole_file(const std::string& path, std::string& content) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) {
+    return last_error();
+  }
+  std::error_code error;
+  struct stat status {};
+  if (::fstat(fd, &status) != 0) {
+    error = last_error();
+  } else if (S_ISDIR(status.st_mode)) {
+    error = error_of(EISDIR);
+  }
+  content.clear();
+  std::array<char, 65536> block{};
+  while (!error) {
+    const ssize_t got = ::read(fd, block.data(), block.size());
+    if (got < 0 && errno == EINTR) {
+      continue;
+    }
+    if (got <= 0) {
+      error = got < 0 ? last_error() : std::error_code{};
+      break;
+    }
+    content.append(block.data(), static_cast<std::size_t>(got));
+  }
+  ::close(fd);
+  return error;
+}
+
 std::error_code write_all(int fd, const char* data, std::size_t size) {
   while (size > 0) {
     const ssize_t written = ::write(fd, data, size);

@@ -204,6 +204,32 @@ std::error_code open_in_place(const Target& target, NewFile& file) {
   return {};
 }
 
+std::error_code read_whole_file(const std::string& path, std::string& content) {
+  const DWORD attributes = ::GetFileAttributesW(wide(path).c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    return errno_error(EISDIR);  // Windows would say only "Permission denied"
+  }
+  int fd = -1;
+  if (const errno_t failed =
+          ::_sopen_s(&fd, path.c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT, _SH_DENYNO, 0);
+      failed != 0) {
+    return errno_error(failed);
+  }
+  content.clear();
+  std::array<char, 65536> block{};
+  std::error_code error;
+  for (;;) {
+    const int got = ::_read(fd, block.data(), static_cast<unsigned>(block.size()));
+    if (got <= 0) {
+      error = got < 0 ? errno_error(errno) : std::error_code{};
+      break;
+    }
+    content.append(block.data(), static_cast<std::size_t>(got));
+  }
+  ::_close(fd);
+  return error;
+}
+
 std::error_code write_all(int fd, const char* data, std::size_t size) {
   while (size > 0) {
     const auto chunk = static_cast<unsigned>(std::min<std::size_t>(size, INT_MAX / 2));

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstddef>
+#include <string_view>
 
 #include "questionnaire/scale.hpp"
 #include "questionnaire/scoring.hpp"
@@ -27,5 +28,22 @@ inline constexpr std::array<BandBounds, kScaleCount> kBandTable{{
 }};
 
 Band classify(Scale scale, Score score);
+
+/// The band's name as the results state it ("Extremely Severe", ...).
+constexpr std::string_view name_of(Band band) {
+  switch (band) {
+    case Band::Normal:
+      return "Normal";
+    case Band::Mild:
+      return "Mild";
+    case Band::Moderate:
+      return "Moderate";
+    case Band::Severe:
+      return "Severe";
+    case Band::ExtremelySevere:
+      return "Extremely Severe";
+  }
+  return {};
+}
 
 }  // namespace vesk42

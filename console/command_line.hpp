@@ -1,0 +1,23 @@
+// What the command line asks for: one interview (saved to the usual file or another), the help,
+// the version, or a table of saved results.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vesk42 {
+
+struct CommandLine {
+  enum class Mode { interview, help, version, table, wrong_usage };
+  Mode mode = Mode::interview;
+  std::string output;              ///< where the interview saves its result; "" for the usual file
+  std::vector<std::string> files;  ///< the saved results a table gathers
+  std::string mistake;             ///< what is wrong, for wrong usage
+};
+
+/// Reads the arguments the GNU way: `-o FILE`, `-oFILE`, `--output=FILE` and `--output FILE`
+/// alike, operands anywhere, and `--` before operands that start with "-".
+CommandLine parse_command_line(const std::vector<std::string_view>& args);
+
+}  // namespace vesk42

@@ -1,0 +1,25 @@
+// Reading a saved result back: the identity, the 42 answers and the three scores, each checked
+// against the item bank and the scoring.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "console/run_record.hpp"
+
+namespace vesk42 {
+
+/// Why a text is not a result file this program can vouch for, and on which line.
+struct ReadError {
+  int line;
+  std::string what;
+};
+
+/// Fills `record` from the text of a result file, with line feeds or CR LF. The text must have
+/// the whole structure (the identity line with its three fields, every item's label exactly as
+/// the item bank has it, the three score lines, the closing line with any design credit) and
+/// its scores must be the sums of its answers.
+std::optional<ReadError> read_result_text(std::string_view text, RunRecord& record);
+
+}  // namespace vesk42

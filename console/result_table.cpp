@@ -1,0 +1,86 @@
+// CSV as RFC 4180 has it, CR LF record ends, with the bands taken from the program's own table.
+#include "console/result_table.hpp"
+
+#include <string>
+
+#include "console/decimal.hpp"
+#include "questionnaire/severity.hpp"
+
+namespace vesk42 {
+namespace {
+
+// A field a spreadsheet opens as a formula when it starts with one of these.
+constexpr std::string_view kFormulaStarts = "=+-@\t\r";
+
+void append_text(std::string& row, std::string_view text) {
+  std::string field;
+  if (!text.empty() && kFormulaStarts.find(text.front()) != std::string_view::npos) {
+    field += '\'';
+  }
+  field += text;
+  if (field.find_first_of(",\"\r\n") == std::string::npos) {
+    row += field;
+    return;
+  }
+  row += '"';
+  for (const char c : field) {
+    row += c;
+    if (c == '"') {
+      row += '"';
+    }
+  }
+  row += '"';
+}
+
+std::string lower(std::string_view name) {
+  std::string lowered(name);
+  for (char& c : lowered) {
+    c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  }
+  return lowered;
+}
+
+}  // namespace
+
+void write_table_header(std::ostream& out) {
+  std::string row = "file,first_name,last_name,date";
+  for (const Item& item : kItemBank) {
+    row += ",q";
+    append_decimal(row, item.number);
+  }
+  for (const Scale scale : kResultOrder) {
+    row += ',';
+    row += lower(name_of(scale));
+  }
+  for (const Scale scale : kResultOrder) {
+    row += ',';
+    row += lower(name_of(scale));
+    row += "_band";
+  }
+  out << row << "\r\n";
+}
+
+void write_table_row(std::ostream& out, std::string_view file, const RunRecord& record) {
+  std::string row;
+  append_text(row, file);
+  for (const Word* word :
+       {&record.respondent.first_name, &record.respondent.last_name, &record.respondent.date}) {
+    row += ',';
+    append_text(row, word->view());
+  }
+  for (const std::int32_t answer : record.answers) {
+    row += ',';
+    append_decimal(row, answer);
+  }
+  for (const Scale scale : kResultOrder) {
+    row += ',';
+    append_decimal(row, record.scores[scale]);
+  }
+  for (const Scale scale : kResultOrder) {
+    row += ',';
+    row += name_of(classify(scale, record.scores[scale]));
+  }
+  out << row << "\r\n";
+}
+
+}  // namespace vesk42

@@ -1,0 +1,18 @@
+// Saved results gathered into one table: CSV (RFC 4180) with a row per respondent.
+#pragma once
+
+#include <ostream>
+#include <string_view>
+
+#include "console/run_record.hpp"
+
+namespace vesk42 {
+
+/// The header row: file, the identity, q1 to q42, the three scores and the three bands.
+void write_table_header(std::ostream& out);
+
+/// The row of the result read from `file`. The names and the date go out as stored; a text that
+/// a spreadsheet would take for a formula is written with a leading "'".
+void write_table_row(std::ostream& out, std::string_view file, const RunRecord& record);
+
+}  // namespace vesk42
