@@ -18,9 +18,10 @@ class Lines {
  public:
   explicit Lines(std::string_view text) : text_(text) {}
 
-  /// The next line; false after the last one.
+  /// The next line; false after the last one. A text that ends with a line end has no empty
+  /// line after it: a result cut short there ends where its last whole line does.
   bool next(std::string_view& line) {
-    if (at_ > text_.size()) {
+    if (at_ > text_.size() || (at_ == text_.size() && at_ > 0 && text_[at_ - 1] == '\n')) {
       return false;
     }
     const auto end = text_.find('\n', at_);
