@@ -9,6 +9,14 @@
 namespace vesk42 {
 namespace {
 
+// RFC 4180 ends each record with CR LF; the Windows standard output, in text mode, makes a CR LF
+// of every line feed itself.
+#ifdef _WIN32
+constexpr std::string_view kRecordEnd = "\n";
+#else
+constexpr std::string_view kRecordEnd = "\r\n";
+#endif
+
 // A field a spreadsheet opens as a formula when it starts with one of these.
 constexpr std::string_view kFormulaStarts = "=+-@\t\r";
 
@@ -57,7 +65,7 @@ void write_table_header(std::ostream& out) {
     row += lower(name_of(scale));
     row += "_band";
   }
-  out << row << "\r\n";
+  out << row << kRecordEnd;
 }
 
 void write_table_row(std::ostream& out, std::string_view file, const RunRecord& record) {
@@ -80,7 +88,7 @@ void write_table_row(std::ostream& out, std::string_view file, const RunRecord& 
     row += ',';
     row += name_of(classify(scale, record.scores[scale]));
   }
-  out << row << "\r\n";
+  out << row << kRecordEnd;
 }
 
 }  // namespace vesk42

@@ -8,6 +8,13 @@
 namespace vesk42 {
 namespace {
 
+// The record end as written to a stream: CR LF, of which Windows' text mode adds the CR itself.
+#ifdef _WIN32
+const std::string kEnd = "\n";
+#else
+const std::string kEnd = "\r\n";
+#endif
+
 std::string row_of(std::string_view file, Respondent who) {
   RunRecord record;
   record.respondent = std::move(who);
@@ -25,7 +32,7 @@ TEST(ResultTable, TheHeaderNamesEveryColumnInOrder) {
   for (int i = 1; i <= 42; ++i) {
     want += ",q" + std::to_string(i);
   }
-  want += ",depression,stress,anxiety,depression_band,stress_band,anxiety_band\r\n";
+  want += ",depression,stress,anxiety,depression_band,stress_band,anxiety_band" + kEnd;
   EXPECT_EQ(out.str(), want);
 }
 
@@ -34,7 +41,7 @@ TEST(ResultTable, ARowHoldsTheAnswersScoresAndBands) {
   for (int i = 1; i <= 42; ++i) {
     want += ",3";
   }
-  want += ",42,42,42,Extremely Severe,Extremely Severe,Extremely Severe\r\n";
+  want += ",42,42,42,Extremely Severe,Extremely Severe,Extremely Severe" + kEnd;
   EXPECT_EQ(row_of("p017.txt", {"Ilka", "Varnsdottir", "13/12/2026"}), want);
 }
 
