@@ -6,6 +6,7 @@
 #include <initializer_list>
 #include <string>
 
+#include "console/decimal.hpp"
 #include "console/item_label.hpp"
 #include "console/result_text.hpp"
 #include "console/score_line.hpp"
@@ -50,11 +51,17 @@ std::string joined(std::initializer_list<std::string_view> parts) {
   return text;
 }
 
+// A number exactly as the program writes it: plain decimal, no plus sign, no leading zero.
 template <typename Number>
 bool parse_number(std::string_view text, Number& value) {
   const char* end = text.data() + text.size();
   const auto [stop, error] = std::from_chars(text.data(), end, value);
-  return error == std::errc{} && stop == end && !text.starts_with('+');
+  if (error != std::errc{} || stop != end) {
+    return false;
+  }
+  std::string canonical;
+  append_decimal(canonical, value);
+  return canonical == text;
 }
 
 class Reader {

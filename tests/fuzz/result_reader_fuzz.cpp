@@ -1,0 +1,63 @@
+// Fuzzes the reader of saved results: any bytes are either read as a whole, consistent result or
+// refused with a line number inside the text, and a result read is the one the text holds.
+#include <cstdint>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+
+#include "console/result_reader.hpp"
+#include "console/result_table.hpp"
+#include "console/result_text.hpp"
+
+namespace {
+
+void check(bool holds) {
+  if (!holds) {
+    std::abort();
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace vesk42;
+  const std::string text(reinterpret_cast<const char*>(data), size);
+  RunRecord record;
+  const auto error = read_result_text(text, record);
+  if (error) {
+    std::size_t lines = 1;
+    for (const char c : text) {
+      lines += c == '\n' ? 1 : 0;
+    }
+    check(error->line >= 1 && static_cast<std::size_t>(error->line) <= lines + 1);
+    check(!error->what.empty());
+    return 0;
+  }
+  // What was read is consistent, and written again it is the text read, but for its line ends
+  // and its design credit.
+  check(record.scores == score(record.answers));
+  std::ostringstream again;
+  write_result_text(again, record);
+  std::string plain;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) {
+      plain += text[i];
+    }
+  }
+  if (plain.ends_with('\n')) {
+    plain.pop_back();
+  }
+  const std::string written = again.str();
+  const auto credit = written.rfind(kClosingStart) + kClosingStart.size();
+  check(plain.compare(0, credit, written, 0, credit) == 0);
+  // Its row in the table is one record: no bare line end can leak out of a field.
+  std::ostringstream row;
+  write_table_row(row, "file", record);
+  const std::string line = row.str();
+  std::size_t quotes = 0;
+  for (std::size_t i = 0; i + 2 < line.size(); ++i) {
+    quotes += line[i] == '"' ? 1 : 0;
+    check(line[i] != '\n' || quotes % 2 == 1);
+  }
+  return 0;
+}
