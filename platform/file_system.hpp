@@ -30,6 +30,10 @@ inline std::error_code make_error_code(SaveError e) {
 /// A Windows error code as the reason shown: the C library's wording where there is one, so that
 /// a failure reads the same on every system.
 std::error_code windows_error(unsigned long code);
+
+/// True for the failures that another program holding the file for a moment causes (a virus
+/// scanner, an indexer): the save tries again for about two seconds before it gives up.
+bool held_by_another_program(unsigned long code);
 #endif
 
 /// The file a save replaces, as found before anything is written.

@@ -53,10 +53,6 @@ bool runs_through_a_file(const std::string& path) {
   return false;
 }
 
-bool held_by_another_program(DWORD code) {
-  return code == ERROR_SHARING_VIOLATION || code == ERROR_LOCK_VIOLATION;
-}
-
 // Another run replacing the same file at the same moment: the file is moved aside or about to
 // be deleted for an instant. Tried again like a held file, and told by its own reason at the end.
 bool replaced_by_another_run(DWORD code) {
@@ -107,6 +103,10 @@ BOOL WINAPI hold_console_event(DWORD event) {
 }
 
 }  // namespace
+
+bool held_by_another_program(unsigned long code) {
+  return code == ERROR_SHARING_VIOLATION || code == ERROR_LOCK_VIOLATION;
+}
 
 std::error_code windows_error(unsigned long code) {
   switch (code) {

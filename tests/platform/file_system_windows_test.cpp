@@ -59,6 +59,17 @@ TEST(WindowsError, AnyOtherCodeKeepsItsWindowsMeaning) {
   EXPECT_EQ(error.value(), static_cast<int>(ERROR_INVALID_NAME));
 }
 
+// A byte-range lock (a database's) and a share mode (a spreadsheet's) are both a hold to wait
+// out; Wine's replacement never meets the first, so only this asks for it.
+TEST(WindowsError, BothKindsOfHoldAreWaitedOutAndNothingElse) {
+  EXPECT_TRUE(file_system::held_by_another_program(ERROR_SHARING_VIOLATION));
+  EXPECT_TRUE(file_system::held_by_another_program(ERROR_LOCK_VIOLATION));
+  for (const DWORD other : {ERROR_ACCESS_DENIED, ERROR_FILE_NOT_FOUND, ERROR_DISK_FULL,
+                            ERROR_WRITE_PROTECT, ERROR_INVALID_NAME}) {
+    EXPECT_FALSE(file_system::held_by_another_program(other)) << other;
+  }
+}
+
 TEST(FileSystem, TheTemporaryFileIsHiddenBesideTheTargetUnsharedAndGoneIfNotPutInPlace) {
   ScratchDir dir;
   std::error_code error;
