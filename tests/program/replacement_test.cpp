@@ -5,6 +5,7 @@
 #include <optional>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <tuple>
 #include <unistd.h>
 
 #include "child_process.hpp"
@@ -230,10 +231,13 @@ std::vector<Row> rows() {
   };
 }
 
-class Replacement : public ::testing::TestWithParam<Row> {};
+/// Each row runs twice: in its folder with the usual name, and from the folder above with the
+/// same file given as `-o run/vesk42result.txt`.
+class Replacement : public ::testing::TestWithParam<std::tuple<Row, bool>> {};
 
 TEST_P(Replacement, KeepsWhatAnInPlaceWriteWouldHaveKept) {
-  const Row& row = GetParam();
+  const Row& row = std::get<0>(GetParam());
+  const bool through_output = std::get<1>(GetParam());
   VESK42_REQUIRE(::geteuid() == 0, "root, to make files of other users and to run as one");
   ScratchDir scratch;
   const fs::path d = scratch.path();
@@ -254,14 +258,20 @@ TEST_P(Replacement, KeepsWhatAnInPlaceWriteWouldHaveKept) {
   const ino_t inode_before = want.same_inode ? inode_of(d / want.written) : 0;
   auto before = snapshot(d);
 
-  ChildProcess program(command, d / "run", [] { ::umask(0); });
+  fs::path cwd = d / "run";
+  std::string shown = "vesk42result.txt";
+  if (through_output) {
+    command.insert(command.end(), {"-o", "run/vesk42result.txt"});
+    cwd = d;
+    shown = "run/vesk42result.txt";
+  }
+  ChildProcess program(command, cwd, [] { ::umask(0); });
   program.write(read_file(kOrdinary / "input"));
   program.close_input();
   ASSERT_EQ(program.wait(), want.status) << program.err();
   EXPECT_EQ(program.out(), read_file(kOrdinary / "stdout"));
-  EXPECT_EQ(program.err(), want.reason.empty()
-                               ? ""
-                               : "vesk42: cannot save vesk42result.txt: " + want.reason + "\n");
+  EXPECT_EQ(program.err(),
+            want.reason.empty() ? "" : "vesk42: cannot save " + shown + ": " + want.reason + "\n");
 
   // Everything else is as it was: links, other names of the file, and no stray file anywhere.
   if (!want.written.empty()) {
@@ -279,8 +289,12 @@ TEST_P(Replacement, KeepsWhatAnInPlaceWriteWouldHaveKept) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Linux, Replacement, ::testing::ValuesIn(rows()),
-                         [](const auto& test) { return test.param.name; });
+INSTANTIATE_TEST_SUITE_P(Linux, Replacement,
+                         ::testing::Combine(::testing::ValuesIn(rows()), ::testing::Bool()),
+                         [](const auto& test) {
+                           return std::get<0>(test.param).name +
+                                  (std::get<1>(test.param) ? "_ThroughOutput" : "");
+                         });
 
 }  // namespace
 }  // namespace vesk42::testing
