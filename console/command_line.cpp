@@ -1,6 +1,8 @@
 // The command line read once, before anything is done: a mistake anywhere is wrong usage.
 #include "console/command_line.hpp"
 
+#include <optional>
+
 namespace vesk42 {
 namespace {
 
@@ -13,80 +15,106 @@ bool is_help(std::string_view arg) {
   return arg == "--help";
 }
 
+/// The file an output option at `args[i]` names, if it is one, moving `i` past a separate
+/// argument; a mistake where the file is missing.
+struct OutputOption {
+  bool given = false;
+  std::string_view file;
+  std::string mistake;
+};
+
+OutputOption output_option(const std::vector<std::string_view>& args, std::size_t& i) {
+  const std::string_view arg = args[i];
+  if (arg == "-o" || arg == "--output") {
+    if (i + 1 == args.size()) {
+      return {true,
+              {},
+              arg == "-o" ? "option requires an argument -- 'o'"
+                          : "option '--output' requires an argument"};
+    }
+    return {true, args[++i], {}};
+  }
+  if (arg.starts_with("--output=")) {
+    return {true, arg.substr(9), {}};
+  }
+  if (arg.starts_with("-o")) {
+    return {true, arg.substr(2), {}};
+  }
+  return {};
+}
+
+struct Flags {
+  bool help = false;
+  bool version = false;
+  bool table = false;
+  bool output = false;
+};
+
+/// What the options ask for, once all of them are known to be sound.
+std::optional<std::string> decide(const Flags& flags, std::vector<std::string>& operands,
+                                  CommandLine& line) {
+  if (!flags.table && !operands.empty()) {
+    return "unrecognized argument '" + operands.front() + "'";
+  }
+  if (flags.help) {
+    line.mode = CommandLine::Mode::help;
+  } else if (flags.version) {
+    line.mode = CommandLine::Mode::version;
+  } else if (flags.table) {
+    if (flags.output) {
+      return "--table writes to the standard output and takes no -o (--output)";
+    }
+    if (operands.empty()) {
+      return "--table needs at least one result file";
+    }
+    line.mode = CommandLine::Mode::table;
+    line.files = std::move(operands);
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 CommandLine parse_command_line(const std::vector<std::string_view>& args) {
   CommandLine line;
-  bool help = false;
-  bool version = false;
-  bool table = false;
-  bool output_given = false;
+  Flags flags;
   std::vector<std::string> operands;
-  const auto wrong = [&](std::string mistake) {
-    line.mode = CommandLine::Mode::wrong_usage;
-    line.mistake = std::move(mistake);
-    return line;
-  };
-  for (std::size_t i = 0; i < args.size(); ++i) {
+  std::optional<std::string> mistake;
+  for (std::size_t i = 0; i < args.size() && !mistake; ++i) {
     const std::string_view arg = args[i];
-    std::string_view output;
-    bool is_output = false;
     if (arg == "--") {
       operands.insert(operands.end(), args.begin() + static_cast<std::ptrdiff_t>(i) + 1,
                       args.end());
       break;
     }
-    if (is_help(arg)) {
-      help = true;
-    } else if (arg == "--version") {
-      version = true;
-    } else if (arg == "--table") {
-      table = true;
-    } else if (arg == "-o" || arg == "--output") {
-      if (i + 1 == args.size()) {
-        return wrong(arg == "-o" ? "option requires an argument -- 'o'"
-                                 : "option '--output' requires an argument");
+    if (const OutputOption output = output_option(args, i); output.given) {
+      if (!output.mistake.empty()) {
+        mistake = output.mistake;
+      } else if (flags.output) {
+        mistake = "only one -o (--output) may be given";
+      } else if (output.file.empty()) {
+        mistake = "-o (--output) needs a file name";
       }
-      output = args[++i];
-      is_output = true;
-    } else if (arg.starts_with("--output=")) {
-      output = arg.substr(9);
-      is_output = true;
-    } else if (arg.starts_with("-o")) {
-      output = arg.substr(2);
-      is_output = true;
+      flags.output = true;
+      line.output = output.file;
+    } else if (is_help(arg)) {
+      flags.help = true;
+    } else if (arg == "--version") {
+      flags.version = true;
+    } else if (arg == "--table") {
+      flags.table = true;
     } else if (arg.starts_with('-') && arg != "-") {
-      return wrong("unrecognized argument '" + std::string(arg) + "'");
+      mistake = "unrecognized argument '" + std::string(arg) + "'";
     } else {
       operands.emplace_back(arg);
     }
-    if (is_output) {
-      if (output_given) {
-        return wrong("only one -o (--output) may be given");
-      }
-      if (output.empty()) {
-        return wrong("-o (--output) needs a file name");
-      }
-      output_given = true;
-      line.output = output;
-    }
   }
-  if (!table && !operands.empty()) {
-    return wrong("unrecognized argument '" + operands.front() + "'");
+  if (!mistake) {
+    mistake = decide(flags, operands, line);
   }
-  if (help) {
-    line.mode = CommandLine::Mode::help;
-  } else if (version) {
-    line.mode = CommandLine::Mode::version;
-  } else if (table) {
-    if (output_given) {
-      return wrong("--table writes to the standard output and takes no -o (--output)");
-    }
-    if (operands.empty()) {
-      return wrong("--table needs at least one result file");
-    }
-    line.mode = CommandLine::Mode::table;
-    line.files = std::move(operands);
+  if (mistake) {
+    line.mode = CommandLine::Mode::wrong_usage;
+    line.mistake = std::move(*mistake);
   }
   return line;
 }

@@ -1,6 +1,7 @@
 // The result file read line by line against the text the program writes.
 #include "console/result_reader.hpp"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <initializer_list>
@@ -213,10 +214,11 @@ std::optional<ReadError> Reader::read(RunRecord& record) {
   if (!identity(record.respondent)) {
     return error_;
   }
-  for (const Item& entry : kItemBank) {
-    if (!item(entry, record.answers[static_cast<std::size_t>(entry.number - 1)])) {
-      return error_;
-    }
+  const bool items_read = std::ranges::all_of(kItemBank, [&](const Item& entry) {
+    return item(entry, record.answers[static_cast<std::size_t>(entry.number - 1)]);
+  });
+  if (!items_read) {
+    return error_;
   }
   if (!scores_follow(record.respondent)) {
     return error_;

@@ -1,6 +1,7 @@
 // CSV as RFC 4180 has it, CR LF record ends, with the bands taken from the program's own table.
 #include "console/result_table.hpp"
 
+#include <algorithm>
 #include <string>
 
 #include "console/decimal.hpp"
@@ -42,9 +43,9 @@ void append_text(std::string& row, std::string_view text) {
 
 std::string lower(std::string_view name) {
   std::string lowered(name);
-  for (char& c : lowered) {
-    c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-  }
+  std::ranges::transform(lowered, lowered.begin(), [](char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  });
   return lowered;
 }
 
