@@ -1,5 +1,6 @@
 // The Windows file layer in process: the temporary file, the replacement with its retries, and
 // the reasons shown for Windows error codes.
+#include <array>
 #include <chrono>
 #include <future>
 #include <gtest/gtest.h>
@@ -64,8 +65,9 @@ TEST(WindowsError, AnyOtherCodeKeepsItsWindowsMeaning) {
 TEST(WindowsError, BothKindsOfHoldAreWaitedOutAndNothingElse) {
   EXPECT_TRUE(file_system::held_by_another_program(ERROR_SHARING_VIOLATION));
   EXPECT_TRUE(file_system::held_by_another_program(ERROR_LOCK_VIOLATION));
-  for (const DWORD other : {ERROR_ACCESS_DENIED, ERROR_FILE_NOT_FOUND, ERROR_DISK_FULL,
-                            ERROR_WRITE_PROTECT, ERROR_INVALID_NAME}) {
+  const std::array<DWORD, 5> others{ERROR_ACCESS_DENIED, ERROR_FILE_NOT_FOUND, ERROR_DISK_FULL,
+                                    ERROR_WRITE_PROTECT, ERROR_INVALID_NAME};
+  for (const DWORD other : others) {
     EXPECT_FALSE(file_system::held_by_another_program(other)) << other;
   }
 }
