@@ -285,10 +285,12 @@ std::error_code put_in_place(const Target& target, NewFile& file) {
                                         REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr) != 0;
                 },
                 replaced_by_another_run)
-          : retry_while_held([&] {
-              return ::MoveFileExW(from.c_str(), to.c_str(),
-                                   MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
-            });
+          : retry_while_held(
+                [&] {
+                  return ::MoveFileExW(from.c_str(), to.c_str(),
+                                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+                },
+                replaced_by_another_run);
   if (!error) {
     file.temporary_name.clear();
   }

@@ -83,7 +83,7 @@ TEST_P(TypedNames, ReachTheScreenAndTheFileAsTyped) {
   EXPECT_NE(greeting_line.find(GetParam().shown), std::string::npos) << greeting_line;
 
   console.press({"Enter", "Enter"});
-  EXPECT_EQ(console.wait(), 0);
+  EXPECT_EQ(console.wait(), 0) << console.screen();
   EXPECT_TRUE(read_file(dir() / "vesk42result.txt")
                   .starts_with(name + "\tTolvane\t13/12/2026\r\n \r\n Q1: "))
       << read_file(dir() / "vesk42result.txt").substr(0, 40);
