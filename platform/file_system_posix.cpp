@@ -134,7 +134,8 @@ std::error_code lock_for_writing(int fd) {
     if (attempt == kPausesMs.size()) {
       return SaveError::file_in_use;
     }
-    const timespec pause{0, kPausesMs[attempt] * 1'000'000};
+    const long ms = kPausesMs[attempt];
+    const timespec pause{ms / 1000, (ms % 1000) * 1'000'000};  // nanoseconds stay below a second
     ::nanosleep(&pause, nullptr);
   }
 }
