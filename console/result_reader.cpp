@@ -43,7 +43,7 @@ class Lines {
   int number_ = 0;
 };
 
-// Built by appending: GCC 12 at -O3 takes some concatenations for overlapping copies.
+// Texts and views joined into one message.
 std::string joined(std::initializer_list<std::string_view> parts) {
   std::string text;
   for (const std::string_view part : parts) {

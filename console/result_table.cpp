@@ -10,14 +10,6 @@
 namespace vesk42 {
 namespace {
 
-// RFC 4180 ends each record with CR LF; the Windows standard output, in text mode, makes a CR LF
-// of every line feed itself.
-#ifdef _WIN32
-constexpr std::string_view kRecordEnd = "\n";
-#else
-constexpr std::string_view kRecordEnd = "\r\n";
-#endif
-
 // A field a spreadsheet opens as a formula when it starts with one of these.
 constexpr std::string_view kFormulaStarts = "=+-@\t\r";
 

@@ -8,6 +8,14 @@
 
 namespace vesk42 {
 
+/// How each record ends in the text handed to the stream: CR LF, as RFC 4180 has it, where the
+/// Windows standard output, in text mode, makes a CR LF of every line feed itself.
+#ifdef _WIN32
+inline constexpr std::string_view kRecordEnd = "\n";
+#else
+inline constexpr std::string_view kRecordEnd = "\r\n";
+#endif
+
 /// The header row: file, the identity, q1 to q42, the three scores and the three bands.
 void write_table_header(std::ostream& out);
 

@@ -65,14 +65,14 @@ bool replaced_by_another_run(DWORD code) {
 constexpr std::array<DWORD, 8> kPausesMs{10, 20, 40, 80, 160, 320, 640, 730};
 
 template <typename Call>
-std::error_code retry_while_held(Call call, bool (*passing)(DWORD) = nullptr) {
+std::error_code retry_while_held(Call call) {
   for (std::size_t attempt = 0;; ++attempt) {
     if (call()) {
       return {};
     }
     const DWORD code = ::GetLastError();
-    const bool retried = held_by_another_program(code) || (passing != nullptr && passing(code));
-    if (!retried || attempt == kPausesMs.size()) {
+    const bool passing = held_by_another_program(code) || replaced_by_another_run(code);
+    if (!passing || attempt == kPausesMs.size()) {
       return windows_error(code);
     }
     ::Sleep(kPausesMs[attempt]);
@@ -264,33 +264,28 @@ std::error_code put_in_place(const Target& target, NewFile& file) {
   }
   const std::wstring from = full_path(file.temporary_name);
   const std::wstring to = full_path(target.path);
-  const std::error_code error =
-      target.exists
-          ? retry_while_held(
-                [&] {
-                  // Asked first whether the file may be replaced at all: a replacement refused for
-                  // a file held open can leave a stray temporary file behind (Wine's does).
-                  const HANDLE probe = ::CreateFileW(
-                      to.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+  // A new file takes its name in one move, replacing whatever another run put there meanwhile.
+  const auto move_in = [&] {
+    return ::MoveFileExW(from.c_str(), to.c_str(),
+                         MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+  };
+  const auto replace = [&] {
+    // Asked first whether the file may be replaced at all: a replacement refused for a file held
+    // open can leave a stray temporary file behind (Wine's does).
+    const HANDLE probe =
+        ::CreateFileW(to.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                       nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-                  if (probe == INVALID_HANDLE_VALUE) {
-                    // Another run saving at the same moment has the file moved aside: the new file
-                    // takes the name as a new one would, or replaces what came back meanwhile.
-                    return ::GetLastError() == ERROR_FILE_NOT_FOUND &&
-                           ::MoveFileExW(from.c_str(), to.c_str(),
-                                         MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
-                  }
-                  ::CloseHandle(probe);
-                  return ::ReplaceFileW(to.c_str(), from.c_str(), nullptr,
-                                        REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr) != 0;
-                },
-                replaced_by_another_run)
-          : retry_while_held(
-                [&] {
-                  return ::MoveFileExW(from.c_str(), to.c_str(),
-                                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
-                },
-                replaced_by_another_run);
+    if (probe == INVALID_HANDLE_VALUE) {
+      // Another run saving at the same moment has the file moved aside: the new file takes the
+      // name as a new one would.
+      return ::GetLastError() == ERROR_FILE_NOT_FOUND && move_in();
+    }
+    ::CloseHandle(probe);
+    return ::ReplaceFileW(to.c_str(), from.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS,
+                          nullptr, nullptr) != 0;
+  };
+  const std::error_code error =
+      target.exists ? retry_while_held(replace) : retry_while_held(move_in);
   if (!error) {
     file.temporary_name.clear();
   }

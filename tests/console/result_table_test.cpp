@@ -8,12 +8,7 @@
 namespace vesk42 {
 namespace {
 
-// The record end as written to a stream: CR LF, of which Windows' text mode adds the CR itself.
-#ifdef _WIN32
-const std::string kEnd = "\n";
-#else
-const std::string kEnd = "\r\n";
-#endif
+const std::string kEnd(kRecordEnd);
 
 std::string row_of(std::string_view file, Respondent who) {
   RunRecord record;

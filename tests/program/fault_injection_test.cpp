@@ -87,11 +87,8 @@ struct Outcome {
 };
 
 std::set<std::string> names_in(const fs::path& dir) {
-  std::set<std::string> names;
-  for (const auto& entry : fs::directory_iterator(dir)) {
-    names.insert(entry.path().filename().string());
-  }
-  return names;
+  const std::vector<std::string> names = entries_of(dir);
+  return {names.begin(), names.end()};
 }
 
 /// One ordinary run of `path` in a fresh folder, started through `prefix` (strace, with its

@@ -113,11 +113,7 @@ TEST_P(RunsAtOnce, LeaveExactlyOneRunsWholeResult) {
                    {"/usr/bin/strace", "-f", "-qq", "-o", (scratch.path() / "trace").string(), "-P",
                     (run / written).string(), "-e", "inject=write,ftruncate:delay_enter=5000"});
   }
-  std::vector<std::string> before;
-  for (const auto& entry : fs::directory_iterator(run)) {
-    before.push_back(entry.path().filename().string());
-  }
-  std::ranges::sort(before);
+  const std::vector<std::string> before = entries_of(run);
 
   // Each run reads its answers from a file and writes its console to one, so that none waits on
   // this test to drain a pipe and all of them save at once.
@@ -153,22 +149,15 @@ TEST_P(RunsAtOnce, LeaveExactlyOneRunsWholeResult) {
   const auto whole = std::ranges::find(results, saved);
   EXPECT_NE(whole, results.end()) << "a mix of runs: " << saved.size() << " bytes, starting "
                                   << saved.substr(0, 40);
-  std::vector<std::string> after;
-  int wine_leftovers = 0;
-  for (const auto& entry : fs::directory_iterator(run)) {
-    const std::string name = entry.path().filename().string();
-    // Wine's ReplaceFileW leaves its own rf*.tmp behind when another replacement gets in its
-    // way; Windows' does not. Counted, not failed.
-    if (program_is_for_windows() && name.starts_with("rf") && name.ends_with(".tmp")) {
-      ++wine_leftovers;
-      continue;
-    }
-    after.push_back(name);
-  }
+  std::vector<std::string> after = entries_of(run);
+  // Wine's ReplaceFileW leaves its own rf*.tmp behind when another replacement gets in its way;
+  // Windows' does not. Counted, not failed.
+  const auto wine_leftovers = std::erase_if(after, [](const std::string& name) {
+    return program_is_for_windows() && name.starts_with("rf") && name.ends_with(".tmp");
+  });
   if (wine_leftovers > 0) {
     std::cout << wine_leftovers << " of Wine's own rf*.tmp files were left\n";
   }
-  std::ranges::sort(after);
   EXPECT_EQ(after, before.empty() ? std::vector<std::string>{written} : before);
 }
 
