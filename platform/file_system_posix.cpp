@@ -1,8 +1,8 @@
 // File operations for POSIX systems (Linux first: unnamed files where the kernel has them).
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <climits>
-#include <cstdlib>
 #include <ctime>
 #include <fcntl.h>
 #include <string_view>
@@ -89,7 +89,13 @@ std::string proc_path(int fd) {
   return "/proc/self/fd/" + std::to_string(fd);
 }
 
-// A hidden name beside the target that nobody can guess.
+// The longest name a folder entry may have, in bytes.
+constexpr std::size_t kNameMax = NAME_MAX;
+
+// A hidden name beside the target that nobody can guess: "." and the target's name, cut short
+// (at a character's start) where a long name would not leave room for the rest within
+// kNameMax, then "." and 12 random letters. One call to the kernel's random source per name,
+// whatever it draws, so that every save makes the same calls.
 std::string random_name(const Target& target) {
   constexpr std::string_view kLetters =
       "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
@@ -98,7 +104,12 @@ std::string random_name(const Target& target) {
     // Only the name's secrecy suffers; the name is still created exclusively.
     random.fill(static_cast<unsigned char>(::getpid()));
   }
-  std::string name = target.dir + "/." + target.name + ".";
+  std::size_t kept = std::min(target.name.size(), kNameMax - 2 - random.size());
+  while (kept > 0 && kept < target.name.size() &&
+         (static_cast<unsigned char>(target.name[kept]) & 0xC0U) == 0x80U) {
+    --kept;  // a UTF-8 sequence is never split: some file systems refuse a broken one
+  }
+  std::string name = target.dir + "/." + target.name.substr(0, kept) + ".";
   for (const unsigned char r : random) {
     name += kLetters[r % kLetters.size()];
   }
@@ -236,15 +247,21 @@ std::error_code create_beside(const Target& target, NewFile& file) {
   if (errno != EOPNOTSUPP && errno != EISDIR) {
     return last_error();
   }
-  // mkostemp creates the file exclusively, with mode 0600, under a name drawn from the kernel's
-  // random source.
-  std::string name = target.dir + "/." + target.name + ".XXXXXX";
-  file.fd = ::mkostemp(name.data(), O_CLOEXEC);
-  if (file.fd < 0) {
-    return last_error();
+  // A hidden name of its own, created exclusively and private; a clash is next to impossible,
+  // and a few fresh names are tried before giving up.
+  for (int attempt = 0; attempt < 8; ++attempt) {
+    std::string name = random_name(target);
+    file.fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                     S_IRUSR | S_IWUSR);
+    if (file.fd >= 0) {
+      file.temporary_name = std::move(name);
+      return {};
+    }
+    if (errno != EEXIST) {
+      return last_error();
+    }
   }
-  file.temporary_name = std::move(name);
-  return {};
+  return error_of(EEXIST);
 }
 
 std::error_code open_in_place(const Target& target, NewFile& file) {
