@@ -134,6 +134,11 @@ const Broken kBroken[] = {
      "not the closing line, \"Thank you for completing the VESK-42  v2 (...)\""},
     {"TextAfterTheClosingLine", [](std::string& t) { t += "\nmore"; }, 106,
      "text after the closing line"},
+    // One line end may close the last line; a second one makes an empty line after it.
+    {"AnEmptyLineAfterTheClosingLine", [](std::string& t) { t += "\n\n"; }, 106,
+     "text after the closing line"},
+    {"AnEmptyLineAfterTheClosingLineWithCrLf", [](std::string& t) { t += "\r\n\r\n"; }, 106,
+     "text after the closing line"},
 };
 
 class BrokenResults : public ::testing::TestWithParam<Broken> {};

@@ -19,7 +19,13 @@ const Name kNames[] = {
     {"Polish", u"\u0141ukasz", "\xC5\x81ukasz"},
     {"Japanese", u"\u6771\u4EAC", "\xE6\x9D\xB1\xE4\xBA\xAC"},
     {"Emoji", u"Ana\U0001F600", "Ana\xF0\x9F\x98\x80"},
+    // The last code point: both of its halves at the top of their ranges.
+    {"TheLastCodePoint", u"Ana\U0010FFFF", "Ana\xF4\x8F\xBF\xBF"},
 };
+
+void PrintTo(const Name& name, std::ostream* os) {
+  *os << name.script;
+}
 
 class Names : public ::testing::TestWithParam<Name> {};
 
@@ -58,6 +64,11 @@ const Broken16 kBroken16[] = {
      "b"},
     {"LoneLowSurrogate",
      u"a\xDE00"
+     u"b",
+     "a\xEF\xBF\xBD"
+     "b"},
+    {"LoneLowSurrogateAtTheTopOfItsRange",
+     u"a\xDFFF"
      u"b",
      "a\xEF\xBF\xBD"
      "b"},

@@ -113,6 +113,54 @@ TEST_F(AccessControl, AUserAttributeIsKept) {
   EXPECT_EQ(attribute_of(target_, "user.study"), "P017");
 }
 
+/// A security attribute is the system's to judge: copied where the user may set it (root), left
+/// out where not (an ordinary user, whose own file it is), and the save goes on either way.
+struct SecurityAttributeCase {
+  std::string name;
+  bool as_root;
+  std::string kept;
+};
+
+void PrintTo(const SecurityAttributeCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class SecurityAttribute : public AccessControl,
+                          public ::testing::WithParamInterface<SecurityAttributeCase> {};
+
+TEST_P(SecurityAttribute, IsCopiedWhereTheUserMaySetItAndTheSaveGoesOnWhereNot) {
+  constexpr uid_t kRunner = 65534;  // "nobody"
+  const fs::path dir = scratch_.path() / "run";
+  fs::create_directory(dir);
+  const fs::path target = dir / "vesk42result.txt";
+  write_file(target, kEarlier);
+  ASSERT_EQ(::chown(dir.c_str(), kRunner, kRunner), 0);
+  ASSERT_EQ(::chown(target.c_str(), kRunner, kRunner), 0);
+  VESK42_REQUIRE(::setxattr(target.c_str(), "security.vesk42study", "P017", 4, 0) == 0,
+                 "a scratch folder whose file system keeps security attributes");
+
+  std::vector<std::string> command = program_command();
+  if (!GetParam().as_root) {
+    fs::copy_file(command.front(), scratch_.path() / "vesk42");
+    command = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups",
+               (scratch_.path() / "vesk42").string()};
+  }
+  ChildProcess program(command, dir);
+  program.write(read_file(kOrdinary / "input"));
+  program.close_input();
+  ASSERT_EQ(program.wait(), 0) << program.err();
+  EXPECT_EQ(program.err(), "");
+  EXPECT_EQ(read_file(target), read_file(kOrdinary / "vesk42result.txt"));
+  EXPECT_EQ(attribute_of(target, "security.vesk42study"), GetParam().kept);
+  EXPECT_EQ(entries_of(dir), std::vector<std::string>{"vesk42result.txt"});
+}
+
+INSTANTIATE_TEST_SUITE_P(AccessControl, SecurityAttribute,
+                         ::testing::Values(SecurityAttributeCase{"AsRoot", true, "P017"},
+                                           SecurityAttributeCase{"AsAnOrdinaryUser", false,
+                                                                 "(none)"}),
+                         [](const auto& test) { return test.param.name; });
+
 TEST_F(AccessControl, ANewFileUnderADefaultAclIsReadableByNoOneElse) {
   set_acl_or_fail(scratch_.path(), "u::rwx,u:4242:r-x,g::r-x,m::r-x,o::r-x", ACL_TYPE_DEFAULT);
   run_ordinary();

@@ -194,20 +194,28 @@ bool ChildProcess::blocked_reading_input() const {
   return false;
 }
 
-bool ChildProcess::waiting_for_input(milliseconds patience) {
+bool ChildProcess::wait_until(const std::function<bool()>& condition, milliseconds patience) {
   const auto deadline = Clock::now() + patience;
   do {
-    int unread = -1;
-    if (::ioctl(in_, FIONREAD, &unread) == 0 && unread == 0 && blocked_reading_input()) {
+    if (condition()) {
       return true;
     }
     if (pollfd exit{pidfd_, POLLIN, 0}; ::poll(&exit, 1, 0) > 0) {
-      return false;  // it ended instead of waiting
+      return false;  // it ended instead
     }
     // Between looks, take in whatever it writes, for at most a moment.
     pump(milliseconds(1));
   } while (Clock::now() < deadline);
   return false;
+}
+
+bool ChildProcess::waiting_for_input(milliseconds patience) {
+  return wait_until(
+      [&] {
+        int unread = -1;
+        return ::ioctl(in_, FIONREAD, &unread) == 0 && unread == 0 && blocked_reading_input();
+      },
+      patience);
 }
 
 int ChildProcess::wait(milliseconds patience) {

@@ -40,9 +40,13 @@ class ChildProcess {
   void read_to_end(milliseconds patience = kPatience);
   /// Waits until the child is blocked reading its standard input with nothing left in the pipe.
   bool waiting_for_input(milliseconds patience = kPatience);
+  /// Looks at `condition` until it holds, taking in the child's output between looks; false if
+  /// the child ends first or it never holds.
+  bool wait_until(const std::function<bool()>& condition, milliseconds patience = kPatience);
   /// Waits for the exit and returns the exit status, or -1 on a signal or time-out.
   int wait(milliseconds patience = kPatience);
   bool exited() const { return exit_status_.has_value(); }
+  pid_t pid() const { return pid_; }
 
   const std::string& out() const { return out_; }
   const std::string& err() const { return err_; }

@@ -2,6 +2,7 @@
 // standard output that cannot be written.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <tuple>
 #include <unistd.h>
 
 #include "child_process.hpp"
@@ -107,36 +108,60 @@ void PrintTo(const OutputFailure& c, std::ostream* os) {
   *os << c.name;
 }
 
-class UnwritableOutput : public ::testing::TestWithParam<OutputFailure> {};
+/// What the program is asked to do while its output cannot be written.
+struct Task {
+  std::string name;
+  std::vector<std::string> args;
+  bool interview;  ///< reads the ordinary answers and saves its result
+};
 
-TEST_P(UnwritableOutput, IsReportedAtTheEndAfterACompleteSave) {
-  if (GetParam().linux_only && program_is_for_windows()) {
+void PrintTo(const Task& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class UnwritableOutput : public ::testing::TestWithParam<std::tuple<OutputFailure, Task>> {};
+
+TEST_P(UnwritableOutput, IsReportedAtTheEnd) {
+  const auto& [failure, task] = GetParam();
+  if (failure.linux_only && program_is_for_windows()) {
     GTEST_SKIP() << "a descriptor closed under Wine is not one closed under Windows";
   }
   ScratchDir dir;
   write_file(dir.path() / "vesk42result.txt", kEarlier);
-  ChildProcess program(program_command(), dir.path(), GetParam().in_child);
-  program.write(platform_text(read_file(kOrdinary / "input")));
+  write_file(dir.path() / "saved.txt", platform_text(read_file(kOrdinary / "vesk42result.txt")));
+  std::vector<std::string> command = program_command();
+  command.insert(command.end(), task.args.begin(), task.args.end());
+  ChildProcess program(command, dir.path(), failure.in_child);
+  if (task.interview) {
+    program.write(platform_text(read_file(kOrdinary / "input")));
+  }
   program.close_input();
   EXPECT_EQ(program.wait(), 1);
   EXPECT_EQ(program.out(), "");
-  EXPECT_EQ(program.err(), platform_text("vesk42: write error: " + GetParam().reason + "\n"));
-  EXPECT_EQ(dir.entries(), std::vector<std::string>{"vesk42result.txt"});
+  EXPECT_EQ(program.err(), platform_text("vesk42: write error: " + failure.reason + "\n"));
+  EXPECT_EQ(dir.entries(), (std::vector<std::string>{"saved.txt", "vesk42result.txt"}));
+  // The run's result is saved all the same; nothing else touches the file.
   EXPECT_EQ(read_file(dir.path() / "vesk42result.txt"),
-            platform_text(read_file(kOrdinary / "vesk42result.txt")));
+            task.interview ? platform_text(read_file(kOrdinary / "vesk42result.txt")) : kEarlier);
 }
 
-INSTANTIATE_TEST_SUITE_P(CommandLine, UnwritableOutput,
-                         ::testing::Values(OutputFailure{"AFullDevice",
-                                                         [] {
-                                                           const int full =
-                                                               ::open("/dev/full", O_WRONLY);
-                                                           ::dup2(full, 1);
-                                                         },
-                                                         "No space left on device", false},
-                                           OutputFailure{"AClosedDescriptor", [] { ::close(1); },
-                                                         "Bad file descriptor", true}),
-                         [](const auto& test) { return test.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    CommandLine, UnwritableOutput,
+    ::testing::Combine(::testing::Values(OutputFailure{"AFullDevice",
+                                                       [] {
+                                                         const int full =
+                                                             ::open("/dev/full", O_WRONLY);
+                                                         ::dup2(full, 1);
+                                                       },
+                                                       "No space left on device", false},
+                                         OutputFailure{"AClosedDescriptor", [] { ::close(1); },
+                                                       "Bad file descriptor", true}),
+                       ::testing::Values(Task{"AnInterview", {}, true},
+                                         Task{"ATable", {"--table", "saved.txt"}, false},
+                                         Task{"TheHelp", {"--help"}, false})),
+    [](const auto& test) {
+      return std::get<0>(test.param).name + "_" + std::get<1>(test.param).name;
+    });
 
 }  // namespace
 }  // namespace vesk42::testing

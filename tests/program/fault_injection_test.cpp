@@ -10,10 +10,12 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include "child_process.hpp"
 #include "program_under_test.hpp"
+#include "support/access_control.hpp"
 #include "support/requirements.hpp"
 #include "support/scratch_dir.hpp"
 
@@ -54,6 +56,17 @@ std::vector<SavePath> save_paths() {
        },
        "real.txt", true, false, false},
       {"TheNamedFileFallback", earlier_file, "vesk42result.txt", true, false, true},
+      // An earlier file whose owner shared it by name and labelled it: each is set on the new
+      // file by a call of its own.
+      {"AnEarlierFileWithAnAclAndAttributes",
+       [](const fs::path& dir) {
+         const fs::path file = dir / "vesk42result.txt";
+         write_file(file, kEarlier);
+         ASSERT_TRUE(set_acl(file, "u::rw-,u:4242:r--,g::---,m::r--,o::---"));
+         ASSERT_EQ(::setxattr(file.c_str(), "user.study", "P017", 4, 0), 0);
+         ASSERT_EQ(::setxattr(file.c_str(), "security.vesk42study", "P017", 4, 0), 0);
+       },
+       "vesk42result.txt", true, false, false},
       // A writable file in a folder where the runner may make no new file.
       {"TheInPlaceWrite",
        [](const fs::path& dir) {
@@ -70,12 +83,14 @@ std::vector<SavePath> save_paths() {
 }
 
 struct Call {
-  std::size_t line;             ///< its place in the traced run
-  std::string text;             ///< as strace showed it
-  std::string name;             ///< the system call
-  int occurrence;               ///< how many calls of that name the run had made, this one included
-  bool after_placing;           ///< the new file is already in the target's place when it is made
-  bool closes_earlier = false;  ///< closes the earlier file, opened only to read its attributes
+  std::size_t line;    ///< its place in the traced run
+  std::string text;    ///< as strace showed it
+  std::string name;    ///< the system call
+  int occurrence;      ///< how many calls of that name the run had made, this one included
+  bool after_placing;  ///< the new file is already in the target's place when it is made
+  /// Closes a file opened only to be read: the earlier file, for its attributes, or the
+  /// system's list of attributes to leave alone.
+  bool closes_a_file_read = false;
 };
 
 struct Outcome {
@@ -171,7 +186,7 @@ std::vector<Call> trace_the_save(const SavePath& path, const std::vector<std::st
   std::map<std::string, int> seen;
   std::vector<Call> calls;
   std::size_t placed = lines.size();
-  std::string earlier_fd;  // the earlier file, while it is open for its attributes
+  std::set<std::string> read_fds;  // files open only to be read, by descriptor
   for (std::size_t i = 0; i < prompt; ++i) {
     const auto paren = lines[i].find('(');
     if (paren == std::string::npos || lines[i].starts_with("---") || lines[i].starts_with("+++")) {
@@ -187,12 +202,12 @@ std::vector<Call> trace_the_save(const SavePath& path, const std::vector<std::st
       placed = i;
     }
     Call call{i, lines[i], name, occurrence, false};
-    if (call.text.find("O_RDONLY|O_NONBLOCK|O_NOFOLLOW") != std::string::npos) {
-      earlier_fd = call.text.substr(call.text.rfind(" = ") + 3);
-    } else if (name == "close" && !earlier_fd.empty() &&
-               call.text.starts_with("close(" + earlier_fd + ")")) {
-      call.closes_earlier = true;
-      earlier_fd.clear();
+    if (call.text.find("O_RDONLY|O_NONBLOCK|O_NOFOLLOW") != std::string::npos ||
+        call.text.find("\"/etc/xattr.conf\"") != std::string::npos) {
+      read_fds.insert(call.text.substr(call.text.rfind(" = ") + 3));
+    } else if (name == "close") {
+      const std::string fd = call.text.substr(6, call.text.find(')') - 6);
+      call.closes_a_file_read = read_fds.erase(fd) > 0;
     }
     calls.push_back(call);
   }
@@ -242,8 +257,12 @@ std::vector<Injected> errors_for(const Call& call) {
   if (call.text.find("O_RDONLY|O_NONBLOCK|O_NOFOLLOW") != std::string::npos) {
     return {{"EACCES", true}, {"EIO", false}};
   }
-  if (name == "close" && call.closes_earlier) {
+  if (name == "close" && call.closes_a_file_read) {
     return {{"EIO", true}};
+  }
+  // The system's list of attributes to leave alone: without it, none is left out.
+  if (call.text.find("\"/etc/xattr.conf\"") != std::string::npos) {
+    return {{"EACCES", true}};
   }
   if (name.starts_with("write") || name.starts_with("pwrite") || name.ends_with("sync") ||
       name == "ftruncate") {
@@ -264,6 +283,11 @@ std::vector<Injected> errors_for(const Call& call) {
   // The ACL and the attribute list of the earlier file.
   if (name.ends_with("getxattr") || name.ends_with("listxattr")) {
     return {{"EOPNOTSUPP", true}, {"EIO", false}};
+  }
+  // Setting them on the new file: a security attribute may be the system's alone to set.
+  if (name.ends_with("setxattr")) {
+    const bool security = call.text.find("\"security.") != std::string::npos;
+    return {{"EOPNOTSUPP", true}, {"EPERM", security}, {"EIO", false}};
   }
   return {};
 }

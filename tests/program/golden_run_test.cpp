@@ -1,5 +1,7 @@
 // Whole runs of the built program compared byte for byte with recorded console output and file.
+#include <cstdlib>
 #include <gtest/gtest.h>
+#include <tuple>
 
 #include "child_process.hpp"
 #include "program_under_test.hpp"
@@ -8,12 +10,31 @@
 namespace vesk42::testing {
 namespace {
 
-class GoldenRun : public ::testing::TestWithParam<std::string> {};
+/// Every write of the program made short by the kernel, or as usual.
+enum class Writes { whole, short_ };
+
+class GoldenRun : public ::testing::TestWithParam<std::tuple<std::string, Writes>> {};
+
+/// Makes every write the program asks for a short one: whatever it writes must still arrive
+/// once, whole and in order.
+void make_every_write_short() {
+  ::setenv("LD_PRELOAD", VESK42_SHORT_WRITES, 1);
+  // A sanitizer's runtime insists on coming first; this shim only stands in for write(2).
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  const std::string options =
+      std::string(asan != nullptr ? asan : "") + ":verify_asan_link_order=0";
+  ::setenv("ASAN_OPTIONS", options.c_str(), 1);
+}
 
 TEST_P(GoldenRun, MatchesTheRecordedOutputAndFile) {
-  const std::filesystem::path fixture = kFixtures / GetParam();
+  const auto& [name, writes] = GetParam();
+  if (writes == Writes::short_ && program_is_for_windows()) {
+    GTEST_SKIP() << "a preloaded library reaches a Linux program's writes only";
+  }
+  const std::filesystem::path fixture = kFixtures / name;
   ScratchDir dir;
-  ChildProcess program(program_command(), dir.path());
+  ChildProcess program(program_command(), dir.path(),
+                       writes == Writes::short_ ? make_every_write_short : std::function<void()>{});
   program.write(platform_text(read_file(fixture / "input")));
   program.close_input();
 
@@ -28,8 +49,13 @@ TEST_P(GoldenRun, MatchesTheRecordedOutputAndFile) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Program, GoldenRun,
-                         ::testing::Values("ordinary", "all_zero", "all_three", "unusual",
-                                           "no_input"));
+                         ::testing::Combine(::testing::Values("ordinary", "all_zero", "all_three",
+                                                              "unusual", "no_input"),
+                                            ::testing::Values(Writes::whole, Writes::short_)),
+                         [](const auto& test) {
+                           return std::get<0>(test.param) +
+                                  (std::get<1>(test.param) == Writes::short_ ? "_ShortWrites" : "");
+                         });
 
 TEST(ResultFile, ASecondRunReplacesTheFirstCompletely) {
   ScratchDir dir;

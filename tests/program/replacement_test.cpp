@@ -103,6 +103,10 @@ Expected refused(std::string reason) {
 
 const std::string kResult = "run/vesk42result.txt";
 
+/// An earlier file longer than the new result: a file written in place must be cut to the new
+/// length, not keep the earlier file's tail.
+const std::string kLongEarlier = kEarlier + std::string(8000, '.');
+
 std::vector<Row> rows() {
   return {
       {"NoFileGivesANewPrivateFile", false, [](const fs::path&) {}, saved(kResult, {0, 0, 0600})},
@@ -151,14 +155,14 @@ std::vector<Row> rows() {
        saved(kResult, {0, 0, 0600})},
       {"AWritableFileInALockedDirectoryIsWrittenInPlace", true,
        [](const fs::path& d) {
-         make(d / "run/vesk42result.txt", kEarlier, {0, 0, 0666});
+         make(d / "run/vesk42result.txt", kLongEarlier, {0, 0, 0666});
          make_dir(d / "run", {0, 0, 0555});
        },
        saved(kResult, {0, 0, 0666}, true)},
       {"AnotherUsersWritableFileInAStickyDirectoryIsWrittenInPlace", true,
        [](const fs::path& d) {
          make_dir(d / "run", {0, 0, 01777});
-         make(d / "run/vesk42result.txt", kEarlier, {kColleague, kStaff, 0666});
+         make(d / "run/vesk42result.txt", kLongEarlier, {kColleague, kStaff, 0666});
        },
        saved(kResult, {kColleague, kStaff, 0666}, true)},
       {"ALinkPlantedInAStickyDirectoryByAnotherUserIsNotFollowed", true,
@@ -196,6 +200,16 @@ std::vector<Row> rows() {
          make_dir(d, {0, 0, 0777});
        },
        saved("own.txt", {kRunner, kRunnerGroup, 0600})},
+      // The owner of a shared sticky folder may be trusted with a link in it, as the kernel does.
+      {"TheFolderOwnersLinkInASharedStickyDirectoryIsFollowed", true,
+       [](const fs::path& d) {
+         make_dir(d / "run", {kColleague, kStaff, 01777});
+         make(d / "target.txt", kEarlier, {kColleague, kStaff, 0660});
+         fs::create_symlink("../target.txt", d / "run/vesk42result.txt");
+         ASSERT_EQ(::lchown((d / "run/vesk42result.txt").c_str(), kColleague, kStaff), 0);
+         make_dir(d, {0, 0, 0777});
+       },
+       saved("target.txt", {kRunner, kStaff, 0660})},
       // Only a sticky folder that anyone may write to is shared: a group's folder is not.
       {"AnotherUsersLinkInAStickyGroupDirectoryIsFollowed", true,
        [](const fs::path& d) {
