@@ -48,6 +48,7 @@ struct Flags {
   bool version = false;
   bool table = false;
   bool output = false;
+  bool replace = false;
 };
 
 /// What the options ask for, once all of them are known to be sound.
@@ -55,6 +56,10 @@ std::optional<std::string> decide(const Flags& flags, std::vector<std::string>& 
                                   CommandLine& line) {
   if (!flags.table && !operands.empty()) {
     return "unrecognized argument '" + operands.front() + "'";
+  }
+  // Without -o the usual file is replaced anyway: --replace there would be a slip.
+  if (flags.replace && !flags.output) {
+    return "--replace goes with -o (--output)";
   }
   if (flags.help) {
     line.mode = CommandLine::Mode::help;
@@ -103,6 +108,9 @@ CommandLine parse_command_line(const std::vector<std::string_view>& args) {
       flags.version = true;
     } else if (arg == "--table") {
       flags.table = true;
+    } else if (arg == "--replace") {
+      flags.replace = true;
+      line.replace = true;
     } else if (arg.starts_with('-') && arg != "-") {
       mistake = "unrecognized argument '" + std::string(arg) + "'";
     } else {

@@ -11,7 +11,10 @@ namespace vesk42 {
 struct CommandLine {
   enum class Mode { interview, help, version, table, wrong_usage };
   Mode mode = Mode::interview;
-  std::string output;              ///< where the interview saves its result; "" for the usual file
+  std::string output;  ///< where the interview saves its result; "" for the usual file
+  /// The file given by -o may replace one already there; without it, an existing record is
+  /// refused. The usual file is always replaced.
+  bool replace = false;
   std::vector<std::string> files;  ///< the saved results a table gathers
   std::string mistake;             ///< what is wrong, for wrong usage
 };

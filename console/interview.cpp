@@ -6,8 +6,8 @@
 
 #include "console/early_end.hpp"
 #include "console/item_label.hpp"
+#include "console/off_legend.hpp"
 #include "console/report.hpp"
-#include "console/result_file.hpp"
 #include "console/result_text.hpp"
 
 namespace vesk42 {
@@ -83,6 +83,9 @@ int run_interview(std::istream& in, std::ostream& out, std::ostream& err, const 
   record.scores = score(record.answers);
   write_report(out, who.first_name, record.scores);
   int status = 0;
+  // The report is on the screen before the save, which may take a while (a file held by another
+  // program), and before the result, where the output and the result go to one place.
+  out.flush();
   // The respondent must not leave believing the result was kept when it was not.
   if (const std::error_code error = save(record)) {
     out.flush();
@@ -95,15 +98,24 @@ int run_interview(std::istream& in, std::ostream& out, std::ostream& err, const 
     out.flush();
     err << "vesk42: " << describe(*stopped) << std::endl;
   }
+  // A mistyped 10 or -5 is counted as it stands and can change a band without a trace.
+  if (const auto off_legend = describe_off_legend(record.answers, watch.stopped())) {
+    out.flush();
+    err << "vesk42: " << *off_legend << std::endl;
+  }
 
   exit_handshake(in, out);
   return status;
 }
 
-int run_interview(std::istream& in, std::ostream& out, std::ostream& err, std::string_view file) {
+int run_interview(std::istream& in, std::ostream& out, std::ostream& err, std::string_view file,
+                  Existing existing) {
   return run_interview(
       in, out, err,
-      [&](const RunRecord& record) { return save_result_file(std::string(file), record); }, file);
+      [&](const RunRecord& record) {
+        return save_result_file(std::string(file), record, existing);
+      },
+      file);
 }
 
 }  // namespace vesk42

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "console/result_file.hpp"
 #include "console/result_text.hpp"
 #include "console/run_record.hpp"
 
@@ -23,8 +24,8 @@ int run_interview(std::istream& in, std::ostream& out, std::ostream& err, const 
                   std::string_view file = kResultFileName);
 
 /// The same, saving to the result file `file`: by default vesk42result.txt in the current
-/// directory.
+/// directory, replaced; with `Existing::keep` a record already there is kept and the save fails.
 int run_interview(std::istream& in, std::ostream& out, std::ostream& err,
-                  std::string_view file = kResultFileName);
+                  std::string_view file = kResultFileName, Existing existing = Existing::replace);
 
 }  // namespace vesk42

@@ -24,7 +24,10 @@ constexpr std::string_view kHelp =
     "from 0 to 3. Show the three scale scores with their severity bands and save the\n"
     "run to vesk42result.txt in the current directory.\n"
     "\n"
-    "  -o, --output=FILE  save the run to FILE instead of vesk42result.txt\n"
+    "  -o, --output=FILE  save the run to FILE instead of vesk42result.txt; a FILE\n"
+    "                       that already holds a record is refused before the\n"
+    "                       first question\n"
+    "      --replace      with -o: let the run replace FILE\n"
     "      --table        write the saved results FILE... as one CSV table, a row\n"
     "                       per file, to the standard output\n"
     "      --help         display this help and exit\n"
@@ -32,8 +35,9 @@ constexpr std::string_view kHelp =
     "\n"
     "Exit status:\n"
     " 0  the run ended and its result was saved\n"
-    " 1  the result could not be saved, a result file could not be read into the\n"
-    "    table, or the output could not be written\n"
+    " 1  the result could not be saved (or, known before the first question, would\n"
+    "    not be), a result file could not be read into the table, or the output\n"
+    "    could not be written\n"
     " 2  wrong usage\n"
     "\n"
     "Full documentation: ";
@@ -74,10 +78,23 @@ int run_program(const std::vector<std::string_view>& args, std::istream& in, std
     case CommandLine::Mode::interview:
       break;
   }
+  // A save bound to fail is told before the respondent answers a single question, and a record
+  // given by -o is never replaced unasked; the usual file always is.
+  const std::string file(line.output.empty() ? kResultFileName : line.output);
+  const Existing existing =
+      line.output.empty() || line.replace ? Existing::replace : Existing::keep;
+  if (const std::error_code error = check_save(file, existing)) {
+    if (error == file_system::SaveError::already_exists) {
+      err << "vesk42: " << file << " already exists; give another name, or --replace to replace it"
+          << std::endl;
+    } else {
+      err << "vesk42: cannot save " << file << ": " << error.message() << std::endl;
+    }
+    return 1;
+  }
   // Every output failure is told only at the end: the run, the save and the exit handshake go
   // on as they would, for a respondent who may still be typing.
-  const std::string_view file = line.output.empty() ? kResultFileName : line.output;
-  return finish(out, err, output_error, run_interview(in, out, err, file));
+  return finish(out, err, output_error, run_interview(in, out, err, file, existing));
 }
 
 }  // namespace vesk42

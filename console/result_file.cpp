@@ -2,12 +2,13 @@
 #include "console/result_file.hpp"
 
 #include "console/result_text.hpp"
-#include "platform/atomic_save.hpp"
 
 namespace vesk42 {
 
-std::error_code save_result_file(const std::string& path, const RunRecord& record) {
-  return save_atomically(path, [&](std::ostream& out) { write_result_text(out, record); });
+std::error_code save_result_file(const std::string& path, const RunRecord& record,
+                                 Existing existing) {
+  return save_atomically(path, existing,
+                         [&](std::ostream& out) { write_result_text(out, record); });
 }
 
 }  // namespace vesk42

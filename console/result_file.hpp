@@ -5,11 +5,14 @@
 #include <system_error>
 
 #include "console/run_record.hpp"
+#include "platform/atomic_save.hpp"
 
 namespace vesk42 {
 
 /// Replaces `path` with the record, atomically and readable by its owner only; on failure the
-/// earlier file stays as it was and the reason is returned.
-std::error_code save_result_file(const std::string& path, const RunRecord& record);
+/// earlier file stays as it was and the reason is returned. With `Existing::keep` a record
+/// already at `path` is not replaced: that is the failure.
+std::error_code save_result_file(const std::string& path, const RunRecord& record,
+                                 Existing existing = Existing::replace);
 
 }  // namespace vesk42

@@ -9,13 +9,38 @@
 
 namespace vesk42 {
 
-std::error_code save_atomically(const std::string& target,
+namespace {
+
+/// The target as the save finds it, and why it may not be saved to, if it may not.
+file_system::Target find_checked(const std::string& target, Existing existing,
+                                 std::error_code& error) {
+  file_system::Target found = file_system::find_target(target, error);
+  if (!error && found.regular && existing == Existing::keep) {
+    error = file_system::SaveError::already_exists;
+  }
+  return found;
+}
+
+}  // namespace
+
+std::error_code check_save(const std::string& target, Existing existing) {
+  std::error_code error;
+  const file_system::Target found = find_checked(target, existing, error);
+  if (error) {
+    return error;
+  }
+  // A new file, or one replaced by a new file beside it, needs the folder; one written in place
+  // does not.
+  return !found.exists || found.replaceable ? file_system::check_folder(found) : std::error_code{};
+}
+
+std::error_code save_atomically(const std::string& target, Existing existing,
                                 const std::function<void(std::ostream&)>& write) {
   // Nothing from here to the end may be cut short by a signal: the save ends complete or undone.
   const file_system::SaveWindow window;
 
   std::error_code error;
-  const file_system::Target found = file_system::find_target(target, error);
+  const file_system::Target found = find_checked(target, existing, error);
   if (error) {
     return error;
   }
@@ -41,7 +66,7 @@ std::error_code save_atomically(const std::string& target,
     error = file_system::sync(file);
   }
   if (!error) {
-    error = file_system::put_in_place(found, file);
+    error = file_system::put_in_place(found, file, existing);
   }
   if (error) {
     return error;

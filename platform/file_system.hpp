@@ -20,7 +20,13 @@ inline constexpr const char* kSeparators = "/";
 /// Reasons of this program's own, for failures the system's wording would mislead about.
 enum class SaveError {
   file_in_use = 1,  ///< another program holds the file open and does not let it be replaced
+  already_exists,   ///< a record is there already, and this save may not replace it
+  no_reader,        ///< a FIFO that no program is reading
 };
+
+/// What a save does with a regular file already at the target: another respondent's record,
+/// unless the usual file or the operator says it may go.
+enum class Existing { replace, keep };
 const std::error_category& save_error_category();
 inline std::error_code make_error_code(SaveError e) {
   return {static_cast<int>(e), save_error_category()};
@@ -46,6 +52,8 @@ struct Target {
   /// may be made there, or a sticky directory protects the file), or the file is no regular file
   /// (a device): it is then written where it is.
   bool replaceable = true;
+  bool regular = false;  ///< an existing regular file: a record, not a device or a FIFO
+  bool fifo = false;     ///< an existing FIFO, written only while a program reads it
   // What the replacement keeps of an existing file (POSIX only).
   unsigned mode = 0;
   long long owner = -1;
@@ -54,6 +62,9 @@ struct Target {
 
 /// Follows `path` to the file it stands for and checks that this user may write that file.
 Target find_target(const std::string& path, std::error_code& error);
+
+/// Checks that the target's folder is there, is a folder, and takes a new file from this user.
+std::error_code check_folder(const Target& target);
 
 /// The file the new content is written to, discarded on destruction unless it was put in place.
 class NewFile {
@@ -94,8 +105,9 @@ std::error_code copy_attributes(const Target& target, const NewFile& file);
 std::error_code sync(const NewFile& file);
 
 /// Puts the new file in the target's place in one step and closes it: the target is either the
-/// earlier file or the new one, never a mix.
-std::error_code put_in_place(const Target& target, NewFile& file);
+/// earlier file or the new one, never a mix. With `Existing::keep`, a file that appeared at the
+/// target meanwhile stays, and the save fails.
+std::error_code put_in_place(const Target& target, NewFile& file, Existing existing);
 
 /// Makes the new name in the directory durable, where the platform needs that.
 std::error_code sync_directory(const std::string& dir);

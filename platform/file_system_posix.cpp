@@ -5,9 +5,11 @@
 #include <climits>
 #include <ctime>
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <string_view>
 #include <sys/random.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <unistd.h>
 
 #include "platform/access_control.hpp"
@@ -69,6 +71,20 @@ std::error_code follow_link(std::string& path, const struct stat& status) {
              ? std::string(to)
              : path.substr(0, slash + 1) + std::string(to);
   return {};
+}
+
+// A link of the kernel's own, such as /proc/self/fd/1 behind /dev/stdout, whose target is no file
+// in any folder but a pipe or a socket ("pipe:[1234]"): opened through the link, it is that
+// very thing, which no path could name.
+bool leads_to_no_path(const std::string& link) {
+  struct statfs folder {};
+  if (::statfs(directory_of(link).c_str(), &folder) != 0 || folder.f_type != PROC_SUPER_MAGIC) {
+    return false;
+  }
+  std::array<char, PATH_MAX> buffer{};
+  const ssize_t size = ::readlink(link.c_str(), buffer.data(), buffer.size());
+  const std::string_view to(buffer.data(), size > 0 ? static_cast<std::size_t>(size) : 0);
+  return !to.empty() && !to.starts_with('/') && to.find(':') != std::string_view::npos;
 }
 
 // A sticky directory lets only the file's owner, the directory's owner and root replace it.
@@ -154,7 +170,7 @@ std::error_code lock_for_writing(int fd) {
 // Gives the unnamed file a name: the target's where there is no file yet, else a temporary one
 // that the rename then moves over the target. Only between the two does a name exist to leave
 // behind.
-std::error_code link_unnamed(const Target& target, NewFile& file) {
+std::error_code link_unnamed(const Target& target, NewFile& file, Existing existing) {
   if (!target.exists) {
     if (::linkat(AT_FDCWD, proc_path(file.fd).c_str(), AT_FDCWD, target.path.c_str(),
                  AT_SYMLINK_FOLLOW) == 0) {
@@ -163,7 +179,10 @@ std::error_code link_unnamed(const Target& target, NewFile& file) {
     if (errno != EEXIST) {
       return last_error();
     }
-    // A file appeared meanwhile: replace it like any other.
+    // A file appeared meanwhile: replaced like any other, unless records are kept.
+    if (existing == Existing::keep) {
+      return SaveError::already_exists;
+    }
   }
   for (int attempt = 0; attempt < 8; ++attempt) {
     std::string name = random_name(target);
@@ -178,6 +197,25 @@ std::error_code link_unnamed(const Target& target, NewFile& file) {
     }
   }
   return error_of(EEXIST);
+}
+
+// Moves the named new file to the target's name without replacing a file that appeared there
+// meanwhile. A file system that cannot refuse in the same step is asked first.
+std::error_code rename_without_replacing(const std::string& from, const std::string& to) {
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
+    return {};
+  }
+  if (errno == EEXIST) {
+    return SaveError::already_exists;
+  }
+  if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) {
+    return last_error();
+  }
+  struct stat status {};
+  if (::lstat(to.c_str(), &status) == 0) {
+    return SaveError::already_exists;
+  }
+  return ::rename(from.c_str(), to.c_str()) == 0 ? std::error_code{} : last_error();
 }
 
 }  // namespace
@@ -195,6 +233,15 @@ Target find_target(const std::string& path, std::error_code& error) {
       break;  // a new file: creating it reports a missing directory
     }
     if (!S_ISLNK(status.st_mode)) {
+      target.exists = true;
+      break;
+    }
+    if (leads_to_no_path(target.path)) {
+      // Written through the link, where it is, as the thing it stands for.
+      if (::stat(target.path.c_str(), &status) != 0) {
+        error = last_error();
+        return target;
+      }
       target.exists = true;
       break;
     }
@@ -223,8 +270,23 @@ Target find_target(const std::string& path, std::error_code& error) {
   target.mode = status.st_mode & 07777U;
   target.owner = status.st_uid;
   target.group = status.st_gid;
-  target.replaceable = S_ISREG(status.st_mode) && directory_allows_replacing(target);
+  target.regular = S_ISREG(status.st_mode);
+  target.fifo = S_ISFIFO(status.st_mode);
+  target.replaceable = target.regular && directory_allows_replacing(target);
   return target;
+}
+
+std::error_code check_folder(const Target& target) {
+  struct stat dir {};
+  if (::stat(target.dir.c_str(), &dir) != 0) {
+    return last_error();
+  }
+  if (!S_ISDIR(dir.st_mode)) {
+    return error_of(ENOTDIR);
+  }
+  // The kernel's own judgement, ACLs and read-only mounts included.
+  return ::faccessat(AT_FDCWD, target.dir.c_str(), W_OK | X_OK, AT_EACCESS) == 0 ? std::error_code{}
+                                                                                 : last_error();
 }
 
 NewFile::~NewFile() {
@@ -265,9 +327,10 @@ std::error_code create_beside(const Target& target, NewFile& file) {
 }
 
 std::error_code open_in_place(const Target& target, NewFile& file) {
-  file.fd = ::open(target.path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+  // Never waits: a FIFO that no program reads would hold the run, deaf to Ctrl-C, for ever.
+  file.fd = ::open(target.path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   if (file.fd < 0) {
-    return last_error();
+    return target.fifo && errno == ENXIO ? SaveError::no_reader : last_error();
   }
   file.in_place = true;
   struct stat status {};
@@ -275,7 +338,10 @@ std::error_code open_in_place(const Target& target, NewFile& file) {
     return last_error();
   }
   if (!S_ISREG(status.st_mode)) {
-    return {};  // a device or a pipe: nothing to lock or truncate
+    // A device or a pipe: nothing to lock or truncate, and written at its reader's pace.
+    const int flags = ::fcntl(file.fd, F_GETFL);
+    return flags >= 0 && ::fcntl(file.fd, F_SETFL, flags & ~O_NONBLOCK) == 0 ? std::error_code{}
+                                                                             : last_error();
   }
   // Truncated only once this run holds the file: two runs at once must not mix their texts.
   if (const std::error_code locked = lock_for_writing(file.fd)) {
@@ -367,12 +433,12 @@ std::error_code sync(const NewFile& file) {
   return ::fsync(file.fd) == 0 || errno == EINVAL ? std::error_code{} : last_error();
 }
 
-std::error_code put_in_place(const Target& target, NewFile& file) {
+std::error_code put_in_place(const Target& target, NewFile& file, Existing existing) {
   if (file.in_place) {
     return close_file(file);
   }
   if (file.unnamed) {
-    const std::error_code linked = link_unnamed(target, file);
+    const std::error_code linked = link_unnamed(target, file, existing);
     const std::error_code closed = close_file(file);
     if (linked) {
       return linked;
@@ -383,8 +449,13 @@ std::error_code put_in_place(const Target& target, NewFile& file) {
   if (const std::error_code closed = close_file(file)) {
     return closed;
   }
-  if (::rename(file.temporary_name.c_str(), target.path.c_str()) != 0) {
-    return last_error();
+  const std::error_code moved =
+      existing == Existing::keep && !target.exists
+          ? rename_without_replacing(file.temporary_name, target.path)
+          : (::rename(file.temporary_name.c_str(), target.path.c_str()) == 0 ? std::error_code{}
+                                                                             : last_error());
+  if (moved) {
+    return moved;
   }
   file.temporary_name.clear();
   return {};

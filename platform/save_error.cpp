@@ -13,6 +13,10 @@ const std::error_category& save_error_category() {
       switch (static_cast<SaveError>(code)) {
         case SaveError::file_in_use:
           return "the file is open in another program";
+        case SaveError::already_exists:
+          return "a file of that name already exists";
+        case SaveError::no_reader:
+          return "no program is reading from it";
       }
       return "unknown failure";
     }
