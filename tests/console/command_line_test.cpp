@@ -16,6 +16,7 @@ struct LineCase {
   std::string output;
   std::vector<std::string> files;
   std::string mistake;
+  bool replace = false;
 };
 
 void PrintTo(const LineCase& c, std::ostream* os) {
@@ -89,6 +90,26 @@ const LineCase kLines[] = {
      "",
      {},
      "unrecognized argument '--verbose'"},
+    {"OutputThatMayReplace",
+     {"--replace", "-o", "p017.txt"},
+     Mode::interview,
+     "p017.txt",
+     {},
+     "",
+     true},
+    {"ReplaceWithoutOutput",
+     {"--replace"},
+     Mode::wrong_usage,
+     "",
+     {},
+     "--replace goes with -o (--output)"},
+    {"ReplaceHasNoShortForm", {"-r"}, Mode::wrong_usage, "", {}, "unrecognized argument '-r'"},
+    {"TableAndReplace",
+     {"--table", "a.txt", "--replace"},
+     Mode::wrong_usage,
+     "",
+     {},
+     "--replace goes with -o (--output)"},
     {"HelpWinsOverTheRest", {"-o", "a.txt", "--version", "--help"}, Mode::help, "a.txt", {}, ""},
     {"VersionWinsOverATable", {"--table", "a.txt", "--version"}, Mode::version, "", {}, ""},
 };
@@ -103,6 +124,7 @@ TEST_P(CommandLines, AreReadAsGnuProgramsReadThem) {
   if (c.mode != Mode::wrong_usage) {
     EXPECT_EQ(line.output, c.output);
     EXPECT_EQ(line.files, c.files);
+    EXPECT_EQ(line.replace, c.replace);
   }
 }
 

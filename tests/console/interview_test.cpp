@@ -63,12 +63,17 @@ struct InputCase {
   std::int32_t others;
   bool input_failed;
   std::string unread_prefix;
-  /// The one line on the standard error when the answers stopped early.
+  /// What the standard error tells after the save: where the answers stopped early, then the
+  /// answers outside 0 to 3.
   std::string told{};
 };
 
 std::string stopped(const std::string& why) {
   return "vesk42: the answers stopped at " + why + "\n";
+}
+
+std::string outside(const std::string& items) {
+  return "vesk42: answers outside 0 to 3, counted as typed: " + items + "\n";
 }
 
 void PrintTo(const InputCase& c, std::ostream* os) {
@@ -90,7 +95,8 @@ const InputCase kInputCases[] = {
      {{1, 12}, {2, 2026}},
      1,
      false,
-     "\n"},
+     "\n",
+     outside("Q1 (12), Q2 (2026)")},
     {"ThreeNumbersOnOneLine",
      kIdentity + "0 3 2\n" + repeat(39, "1\n") + "\n\n",
      kIlka,
@@ -111,14 +117,16 @@ const InputCase kInputCases[] = {
      {{1, 2}, {2, 7}, {3, 0}},
      1,
      false,
-     "\n"},
+     "\n",
+     outside("Q2 (7)")},
     {"OutsideTheLegendIsStoredAsTyped",
      kIdentity + "5\n-1\n" + repeat(40, "1\n") + "\n\n",
      kIlka,
      {{1, 5}, {2, -1}},
      1,
      false,
-     "\n"},
+     "\n",
+     outside("Q1 (5), Q2 (-1)")},
     {"DigitThenLetter",
      kIdentity + repeat(5, "1\n") + "2a\n" + repeat(36, "1\n") + "\n\n",
      kIlka,
@@ -157,7 +165,19 @@ const InputCase kInputCases[] = {
      {{1, kMax}, {2, kMin}},
      1,
      false,
-     "\n"},
+     "\n",
+     outside("Q1 (2147483647), Q2 (-2147483648)")},
+    // The answer kept at a limit is named by the early end alone; the others outside 0 to 3 after
+    // it, in one line of their own.
+    {"OutsideTheLegendThenOutOfRange",
+     kIdentity + "10\n-5\n99999999999\n" + repeat(39, "1\n") + "\n\n",
+     kIlka,
+     {{1, 10}, {2, -5}, {3, kMax}},
+     0,
+     true,
+     "\n1\n",
+     stopped("Q3: a number out of range, kept as 2147483647; Q4 to Q42 count as 0") +
+         outside("Q1 (10), Q2 (-5)")},
     {"SignAlone",
      kIdentity + "+\n" + repeat(42, "1\n") + "\n\n",
      kIlka,
@@ -322,9 +342,9 @@ TEST(Interview, AFailedSaveIsReportedAndTheRunEndsAsUsualWithStatus1) {
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "\n");
 }
 
-TEST(Interview, AnEarlyEndIsToldAfterTheSaveAndBeforeTheExitPrompt) {
+TEST(Interview, AnEarlyEndAndAnswersOutsideTheLegendAreToldAfterTheSaveAndBeforeTheExitPrompt) {
   // The console and the standard error as one screen, and a save that fails as well.
-  std::istringstream in(kIdentity + repeat(10, "2\n"));
+  std::istringstream in(kIdentity + "10\n" + repeat(9, "2\n"));
   std::ostringstream screen;
   std::string shown_at_save;
   const int status = run_interview(in, screen, screen, [&](const RunRecord&) {
@@ -336,6 +356,7 @@ TEST(Interview, AnEarlyEndIsToldAfterTheSaveAndBeforeTheExitPrompt) {
   EXPECT_EQ(screen.str().substr(shown_at_save.size()),
             "vesk42: cannot save vesk42result.txt: No space left on device\n"
             "vesk42: the answers stopped at Q11: the input ended; Q11 to Q42 count as 0\n"
+            "vesk42: answers outside 0 to 3, counted as typed: Q1 (10)\n"
             "\nPlease press ENTER twice to exit...\n");
 }
 

@@ -89,12 +89,34 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return std::error_code{};
   });
   check(status == 0 && saves == 1);
-  // An input that stopped before all 42 answers were taken is told in exactly one line, and a
-  // complete one in none.
-  const std::string told = err.str();
-  check(told.empty() != stopped_early);
-  check(told.empty() || (told.starts_with("vesk42: the answers stopped at Q") &&
-                         told.find('\n') == told.size() - 1));
+  // What is told after the save, one line each: where an input that stopped before all 42
+  // answers were taken stopped (and nothing for a complete one), then the answers outside 0 to 3
+  // (and nothing when all lie within), all but one that the input stopped at, kept at a limit.
+  std::string_view told = err.str();
+  const auto take_line = [&](std::string_view start) {
+    if (!told.starts_with(start) || told.find('\n') == std::string_view::npos) {
+      return std::string_view();
+    }
+    const std::string_view line = told.substr(0, told.find('\n') + 1);
+    told.remove_prefix(line.size());
+    return line;
+  };
+  const std::string_view stop_line = take_line("vesk42: the answers stopped at Q");
+  check(stop_line.empty() != stopped_early);
+  std::size_t kept_at_a_limit = 0;
+  if (stop_line.find(": a number out of range, kept as ") != std::string_view::npos) {
+    kept_at_a_limit = std::strtoul(std::string(stop_line.substr(32)).c_str(), nullptr, 10);
+  }
+  std::string outside;
+  for (std::size_t i = 0; i < saved.answers.size(); ++i) {
+    const std::int32_t answer = saved.answers[i];
+    if ((answer < 0 || answer > 3) && i + 1 != kept_at_a_limit) {
+      outside += (outside.empty() ? "vesk42: answers outside 0 to 3, counted as typed: Q" : ", Q") +
+                 std::to_string(i + 1) + " (" + std::to_string(answer) + ")";
+    }
+  }
+  check(take_line("vesk42: answers outside") == (outside.empty() ? "" : outside + "\n"));
+  check(told.empty());
 
   // The dialogue runs to its end, and the report holds exactly three band lines in the order
   // Depression, Stress, Anxiety.

@@ -21,7 +21,7 @@ using testing::ScratchDir;
 using testing::write_file;
 
 std::error_code save(const fs::path& target, const std::string& content) {
-  return save_atomically(target.string(), [&](std::ostream& out) { out << content; });
+  return save_atomically(target.string(), Existing::replace, [&](std::ostream& out) { out << content; });
 }
 
 bool under_wine() {

@@ -141,9 +141,7 @@ TEST_P(SecurityAttribute, IsCopiedWhereTheUserMaySetItAndTheSaveGoesOnWhereNot) 
 
   std::vector<std::string> command = program_command();
   if (!GetParam().as_root) {
-    fs::copy_file(command.front(), scratch_.path() / "vesk42");
-    command = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups",
-               (scratch_.path() / "vesk42").string()};
+    command = program_as_nobody(scratch_.path());
   }
   ChildProcess program(command, dir);
   program.write(read_file(kOrdinary / "input"));

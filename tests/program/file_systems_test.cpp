@@ -121,28 +121,35 @@ class OnFileSystem : public ::testing::TestWithParam<FileSystem> {
 
   struct Saved {
     int status;
+    std::string out;
     std::string err;
   };
 
-  /// An ordinary run in the mounted folder; its console output is always the recorded one.
+  /// An ordinary run in the mounted folder.
   Saved save() {
     ChildProcess program(program_command(), run_dir());
     program.write(read_file(kOrdinary / "input"));
     program.close_input();
     const int status = program.wait();
-    EXPECT_EQ(program.out(), read_file(kOrdinary / "stdout"));
-    return {status, program.err()};
+    return {status, program.out(), program.err()};
   }
 
   void expect_saved(const Saved& saved, const std::vector<std::string>& entries) {
     EXPECT_EQ(saved.status, 0) << saved.err;
+    EXPECT_EQ(saved.out, read_file(kOrdinary / "stdout"));
     EXPECT_EQ(saved.err, "");
     EXPECT_EQ(read_file(run_dir() / "vesk42result.txt"), read_file(kOrdinary / "vesk42result.txt"));
     EXPECT_EQ(entries_of(run_dir()), entries);
   }
 
-  void expect_refused(const Saved& saved, const std::string& reason) {
+  /// A save that fails at its end shows the whole dialogue first; one known to fail before the
+  /// first question shows none of it.
+  enum class Refused { at_the_end, before_the_first_question };
+
+  void expect_refused(const Saved& saved, const std::string& reason, Refused when) {
     EXPECT_EQ(saved.status, 1);
+    EXPECT_EQ(saved.out,
+              when == Refused::at_the_end ? read_file(kOrdinary / "stdout") : std::string());
     EXPECT_EQ(saved.err, "vesk42: cannot save vesk42result.txt: " + reason + "\n");
     EXPECT_EQ(read_file(run_dir() / "vesk42result.txt"), kEarlier);
     EXPECT_EQ(entries_of(run_dir()), std::vector<std::string>{"vesk42result.txt"});
@@ -203,7 +210,7 @@ TEST_P(OnFileSystem, AFullVolumeRefusesTheSaveAndKeepsTheEarlierFile) {
       "for pass in 1 2 3 4; do dd if=/dev/zero of=$MNT/filler$pass bs=4k 2>/dev/null; sync; "
       "done",
       scratch_.path());
-  expect_refused(save(), "No space left on device");
+  expect_refused(save(), "No space left on device", Refused::at_the_end);
 }
 
 TEST_P(OnFileSystem, AReadOnlyMountRefusesTheSaveAndKeepsTheEarlierFile) {
@@ -211,7 +218,7 @@ TEST_P(OnFileSystem, AReadOnlyMountRefusesTheSaveAndKeepsTheEarlierFile) {
   const ShellResult remounted = shell(GetParam().read_only, scratch_.path());
   mounted_ = remounted.status == 0;
   ASSERT_TRUE(mounted_) << remounted.output;
-  expect_refused(save(), "Read-only file system");
+  expect_refused(save(), "Read-only file system", Refused::before_the_first_question);
 }
 
 INSTANTIATE_TEST_SUITE_P(Linux, OnFileSystem, ::testing::ValuesIn(file_systems()),

@@ -35,7 +35,6 @@ class InPlaceLock : public ::testing::Test {
     write_file(target(), kEarlier);
     ASSERT_EQ(::chmod(target().c_str(), 0666), 0);
     ASSERT_EQ(::chmod(dir().c_str(), 0555), 0);  // no new file: the save writes in place
-    fs::copy_file(program_command().front(), scratch_.path() / "vesk42");
     // Another program's lock on the whole file, as the program's own lock would conflict with.
     held_ = ::open(target().c_str(), O_RDWR | O_CLOEXEC);
     ASSERT_GE(held_, 0);
@@ -50,10 +49,7 @@ class InPlaceLock : public ::testing::Test {
   fs::path dir() const { return scratch_.path() / "run"; }
   fs::path target() const { return dir() / "vesk42result.txt"; }
 
-  std::vector<std::string> as_runner() const {
-    return {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups",
-            (scratch_.path() / "vesk42").string()};
-  }
+  std::vector<std::string> as_runner() const { return program_as_nobody(scratch_.path()); }
 
   void let_go() {
     if (held_ >= 0) {

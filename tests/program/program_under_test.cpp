@@ -25,6 +25,15 @@ std::vector<std::string> program_command() {
   return {launcher, program};
 }
 
+std::vector<std::string> program_as_nobody(const std::filesystem::path& reachable,
+                                           std::optional<unsigned> group) {
+  const std::filesystem::path copy = reachable / "vesk42";
+  std::filesystem::copy_file(program_command().front(), copy,
+                             std::filesystem::copy_options::skip_existing);
+  return {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534",
+          group ? "--groups=" + std::to_string(*group) : "--clear-groups", copy.string()};
+}
+
 bool program_is_for_windows() {
   return environment("VESK42_PLATFORM") == "windows";
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,6 +29,11 @@ inline const std::filesystem::path kOrdinary = kFixtures / "ordinary";
 /// The command that starts the program: the built one, unless VESK42_PROGRAM names another;
 /// VESK42_LAUNCHER, when set, runs it (Wine for the Windows build).
 std::vector<std::string> program_command();
+
+/// The program run by setpriv as the unprivileged user "nobody", from a copy put in `reachable`,
+/// a folder that user can reach; in `group` as well, where one is given.
+std::vector<std::string> program_as_nobody(const std::filesystem::path& reachable,
+                                           std::optional<unsigned> group = std::nullopt);
 
 /// True when VESK42_PLATFORM=windows: the program's text streams and result file then end
 /// every line with a carriage return and a line feed.

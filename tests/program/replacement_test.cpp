@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "child_process.hpp"
+#include "file_tree.hpp"
 #include "program_under_test.hpp"
 #include "support/requirements.hpp"
 #include "support/scratch_dir.hpp"
@@ -18,40 +19,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr uid_t kRunner = 65534;  // "nobody"
-constexpr gid_t kRunnerGroup = 65534;
-constexpr uid_t kColleague = 4242;  // another user, who owns some of the files
-constexpr gid_t kStaff = 4343;      // a group the runner belongs to where a row says so
-
-struct Ownership {
-  uid_t owner;
-  gid_t group;
-  mode_t mode;
-};
-
-Ownership ownership_of(const fs::path& path) {
-  struct stat status {};
-  EXPECT_EQ(::lstat(path.c_str(), &status), 0) << path;
-  return {status.st_uid, status.st_gid, status.st_mode & 07777};
-}
-
 ino_t inode_of(const fs::path& path) {
   struct stat status {};
   EXPECT_EQ(::stat(path.c_str(), &status), 0) << path;
   return status.st_ino;
-}
-
-void make(const fs::path& path, const std::string& content, Ownership o) {
-  fs::create_directories(path.parent_path());
-  write_file(path, content);
-  ASSERT_EQ(::chown(path.c_str(), o.owner, o.group), 0);
-  ASSERT_EQ(::chmod(path.c_str(), o.mode), 0);
-}
-
-void make_dir(const fs::path& path, Ownership o) {
-  fs::create_directories(path);
-  ASSERT_EQ(::chown(path.c_str(), o.owner, o.group), 0);
-  ASSERT_EQ(::chmod(path.c_str(), o.mode), 0);
 }
 
 /// What a row leaves: which file gets the result, and how it must look afterwards.
@@ -73,24 +44,6 @@ struct Row {
 
 void PrintTo(const Row& row, std::ostream* os) {
   *os << row.name;
-}
-
-/// Every file and link under `root`, with what a link points to and a file holds.
-std::map<std::string, std::string> snapshot(const fs::path& root) {
-  std::map<std::string, std::string> found;
-  for (const auto& entry : fs::recursive_directory_iterator(root)) {
-    const std::string name = entry.path().lexically_relative(root).string();
-    if (entry.is_symlink()) {
-      found[name] = "-> " + fs::read_symlink(entry.path()).string();
-    } else if (entry.is_character_file()) {
-      found[name] = "(device)";
-    } else if (entry.is_regular_file()) {
-      found[name] = read_file(entry.path());
-    } else {
-      found[name] = "(directory)";
-    }
-  }
-  return found;
 }
 
 Expected saved(std::string written, Ownership ownership, bool in_place = false) {
@@ -246,7 +199,7 @@ std::vector<Row> rows() {
 }
 
 /// Each row runs twice: in its folder with the usual name, and from the folder above with the
-/// same file given as `-o run/vesk42result.txt`.
+/// same file given as `--replace -o run/vesk42result.txt`.
 class Replacement : public ::testing::TestWithParam<std::tuple<Row, bool>> {};
 
 TEST_P(Replacement, KeepsWhatAnInPlaceWriteWouldHaveKept) {
@@ -262,11 +215,7 @@ TEST_P(Replacement, KeepsWhatAnInPlaceWriteWouldHaveKept) {
   std::vector<std::string> command = program_command();
   if (row.as_runner) {
     VESK42_REQUIRE(::access("/usr/bin/setpriv", X_OK) == 0, "setpriv (util-linux)");
-    const fs::path copy = d / "vesk42";
-    fs::copy_file(command.front(), copy);
-    command = {"/usr/bin/setpriv", "--reuid=" + std::to_string(kRunner),
-               "--regid=" + std::to_string(kRunnerGroup), "--groups=" + std::to_string(kStaff),
-               copy.string()};
+    command = program_as_nobody(d, kStaff);
   }
   const Expected& want = row.expected;
   const ino_t inode_before = want.same_inode ? inode_of(d / want.written) : 0;
@@ -275,7 +224,7 @@ TEST_P(Replacement, KeepsWhatAnInPlaceWriteWouldHaveKept) {
   fs::path cwd = d / "run";
   std::string shown = "vesk42result.txt";
   if (through_output) {
-    command.insert(command.end(), {"-o", "run/vesk42result.txt"});
+    command.insert(command.end(), {"--replace", "-o", "run/vesk42result.txt"});
     cwd = d;
     shown = "run/vesk42result.txt";
   }
@@ -283,7 +232,8 @@ TEST_P(Replacement, KeepsWhatAnInPlaceWriteWouldHaveKept) {
   program.write(read_file(kOrdinary / "input"));
   program.close_input();
   ASSERT_EQ(program.wait(), want.status) << program.err();
-  EXPECT_EQ(program.out(), read_file(kOrdinary / "stdout"));
+  // What the save would refuse is refused before the first question.
+  EXPECT_EQ(program.out(), want.status == 0 ? read_file(kOrdinary / "stdout") : "");
   EXPECT_EQ(program.err(),
             want.reason.empty() ? "" : "vesk42: cannot save " + shown + ": " + want.reason + "\n");
 

@@ -99,9 +99,7 @@ TEST_P(RunsAtOnce, LeaveExactlyOneRunsWholeResult) {
     VESK42_REQUIRE(::geteuid() == 0, "root, to run as another user");
     VESK42_REQUIRE(::access("/usr/bin/setpriv", X_OK) == 0, "setpriv (util-linux)");
     ASSERT_EQ(::chmod(scratch.path().c_str(), 0755), 0);
-    fs::copy_file(command.front(), scratch.path() / "vesk42");
-    command = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups",
-               (scratch.path() / "vesk42").string()};
+    command = program_as_nobody(scratch.path());
   }
   const std::string written = c.prepare(run);
   // Not under a sanitizer, whose leak checker cannot run under a tracer.

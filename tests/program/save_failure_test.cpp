@@ -1,5 +1,6 @@
-// The built program when its result cannot be saved: said on the standard error, exit status 1,
-// the console unchanged, an earlier result untouched and no stray file left.
+// The built program when its result cannot be saved at its end, for what could not be known
+// before the first question: said on the standard error, exit status 1, the console unchanged,
+// an earlier result untouched and no stray file left.
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -45,16 +46,6 @@ void expect_failed_save(const RunOutcome& run, const std::string& reason) {
   EXPECT_EQ(run.out, platform_text(read_file(kOrdinary / "stdout")));
 }
 
-TEST(SaveFailure, ADirectoryInTheWay) {
-  ScratchDir dir;
-  fs::create_directory(dir.path() / "vesk42result.txt");
-  write_file(dir.path() / "vesk42result.txt" / "kept", kEarlier);
-
-  expect_failed_save(run_ordinary(program_command(), dir.path()), "Is a directory");
-  EXPECT_EQ(dir.entries(), std::vector<std::string>{"vesk42result.txt"});
-  EXPECT_EQ(read_file(dir.path() / "vesk42result.txt" / "kept"), kEarlier);
-}
-
 TEST(SaveFailure, ADiskThatFillsUpHalfWay) {
   ScratchDir dir;
   write_file(dir.path() / "vesk42result.txt", kEarlier);
@@ -72,39 +63,46 @@ TEST(SaveFailure, ADiskThatFillsUpHalfWay) {
   EXPECT_EQ(read_file(dir.path() / "vesk42result.txt"), kEarlier);
 }
 
-TEST(SaveFailure, ADirectoryTheUserMayNotWriteTo) {
-  // Root may write anywhere, so root runs the program as the unprivileged user "nobody", from a
-  // copy that user can reach.
-  if (program_is_for_windows()) {
-    GTEST_SKIP() << "Wine runs as the user who owns its prefix";
-  }
-  ScratchDir dir;
-  fs::permissions(dir.path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                                  fs::perms::others_read | fs::perms::others_exec);
+/// A run that waits at its first question while `meanwhile` changes the folder, then answers.
+RunOutcome run_changed_meanwhile(const std::vector<std::string>& args, const fs::path& cwd,
+                                 const std::function<void()>& meanwhile) {
   std::vector<std::string> command = program_command();
-  if (::geteuid() == 0) {
-    VESK42_REQUIRE(::access("/usr/bin/setpriv", X_OK) == 0,
-                   "setpriv (util-linux), to run as an unprivileged user");
-    const fs::path copy = dir.path() / "vesk42";
-    fs::copy_file(command.front(), copy);
-    command = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups",
-               copy.string()};
-  }
-  const fs::path clinic = dir.path() / "clinic";
-  fs::create_directory(clinic);
-  write_file(clinic / "vesk42result.txt", kEarlier);
-  fs::permissions(clinic, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
-                              fs::perms::group_exec | fs::perms::others_read |
-                              fs::perms::others_exec);
+  command.insert(command.end(), args.begin(), args.end());
+  ChildProcess program(command, cwd);
+  EXPECT_TRUE(program.waiting_for_input());
+  meanwhile();
+  program.write(platform_text(read_file(kOrdinary / "input")));
+  program.close_input();
+  const int status = program.wait();
+  return {status, program.out(), program.err()};
+}
 
-  expect_failed_save(run_ordinary(command, clinic), "Permission denied");
-  fs::permissions(clinic, fs::perms::owner_write, fs::perm_options::add);
-  std::vector<std::string> entries;
-  for (const auto& entry : fs::directory_iterator(clinic)) {
-    entries.push_back(entry.path().filename().string());
-  }
-  EXPECT_EQ(entries, std::vector<std::string>{"vesk42result.txt"});
-  EXPECT_EQ(read_file(clinic / "vesk42result.txt"), kEarlier);
+// What was sound before the first question can change during the interview: the save still
+// makes every check of its own.
+TEST(SaveFailure, AFolderThatGoesAwayDuringTheInterview) {
+  ScratchDir dir;
+  fs::create_directory(dir.path() / "study");
+  const RunOutcome run = run_changed_meanwhile({"-o", "study/p017.txt"}, dir.path(),
+                                               [&] { fs::remove(dir.path() / "study"); });
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err,
+            platform_text("vesk42: cannot save study/p017.txt: No such file or directory\n"));
+  EXPECT_EQ(run.out, platform_text(read_file(kOrdinary / "stdout")));
+  EXPECT_EQ(dir.entries(), std::vector<std::string>{});
+}
+
+// Another operator's run saved the same name meanwhile: that record is kept, and this one says
+// it could not be saved.
+TEST(SaveFailure, ARecordSavedUnderTheSameNameDuringTheInterviewIsKept) {
+  ScratchDir dir;
+  const RunOutcome run = run_changed_meanwhile(
+      {"-o", "p017.txt"}, dir.path(), [&] { write_file(dir.path() / "p017.txt", kEarlier); });
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err,
+            platform_text("vesk42: cannot save p017.txt: a file of that name already exists\n"));
+  EXPECT_EQ(run.out, platform_text(read_file(kOrdinary / "stdout")));
+  EXPECT_EQ(read_file(dir.path() / "p017.txt"), kEarlier);
+  EXPECT_EQ(dir.entries(), std::vector<std::string>{"p017.txt"});
 }
 
 }  // namespace

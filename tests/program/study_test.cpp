@@ -73,7 +73,7 @@ TEST(Output, ReplacingKeepsTheModeAndFollowsLinks) {
   fs::permissions(dir.path() / "real.txt",
                   fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
   fs::create_symlink("../real.txt", dir.path() / "study/p017.txt");
-  const Finished got = run({"--output=study/p017.txt"}, dir.path(), kInput);
+  const Finished got = run({"--output=study/p017.txt", "--replace"}, dir.path(), kInput);
   EXPECT_EQ(got.status, 0) << got.err;
   EXPECT_TRUE(fs::is_symlink(dir.path() / "study/p017.txt"));
   EXPECT_EQ(read_file(dir.path() / "real.txt"), read_file(kOrdinary / "vesk42result.txt"));
@@ -87,7 +87,7 @@ TEST(Output, AFailedSaveNamesTheFileGiven) {
   EXPECT_EQ(got.status, 1);
   EXPECT_EQ(got.err,
             platform_text("vesk42: cannot save gone/p017.txt: No such file or directory\n"));
-  EXPECT_EQ(got.out, platform_text(read_file(kOrdinary / "stdout")));
+  EXPECT_EQ(got.out, "") << "the respondent was asked for answers that could not be kept";
   EXPECT_EQ(dir.entries(), std::vector<std::string>{});
 }
 

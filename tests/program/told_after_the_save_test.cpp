@@ -1,6 +1,6 @@
-// The built program when the answers stop before all 42 were taken as typed: one line on the
-// standard error names the item and the cause, while the console, the file and the exit status
-// stay those of the dialogue as it has always run.
+// What the built program tells after the save, on the standard error: where the answers stopped
+// before all 42 were taken as typed, and which answers lie outside 0 to 3. The console, the file
+// and the exit status stay those of the dialogue as it has always run.
 #include <gtest/gtest.h>
 #include <sstream>
 
@@ -13,13 +13,13 @@
 namespace vesk42::testing {
 namespace {
 
-struct EarlyEndCase {
+struct ToldCase {
   std::string name;
   std::string input;
-  std::string told;  ///< "" for a run that took every answer
+  std::string told;  ///< "" for a run that took every answer, each on the legend
 };
 
-void PrintTo(const EarlyEndCase& c, std::ostream* os) {
+void PrintTo(const ToldCase& c, std::ostream* os) {
   *os << c.name;
 }
 
@@ -37,7 +37,11 @@ std::string stopped(const std::string& why) {
   return "vesk42: the answers stopped at " + why + "\n";
 }
 
-const EarlyEndCase kCases[] = {
+std::string outside(const std::string& items) {
+  return "vesk42: answers outside 0 to 3, counted as typed: " + items + "\n";
+}
+
+const ToldCase kCases[] = {
     {"ALetterAtQ5", kIdentity + answers(4) + "b\n" + answers(37) + "\n\n",
      stopped("Q5: not a whole number; Q5 to Q42 count as 0")},
     {"AFractionAtQ7NamesQ8", kIdentity + answers(6) + "2.5\n" + answers(35) + "\n\n",
@@ -52,7 +56,11 @@ const EarlyEndCase kCases[] = {
     // The date becomes "Tolvane", Q1 takes the 13 of the date, and Q2 meets its slash.
     {"TwoWordsForTheNamePushTheDateIntoTheAnswers",
      "Mira Ann Tolvane 13/12/2026\n" + answers(42) + "\n\n",
-     stopped("Q2: not a whole number; Q2 to Q42 count as 0")},
+     stopped("Q2: not a whole number; Q2 to Q42 count as 0") + outside("Q1 (13)")},
+    {"AnswersOutsideTheLegend", kIdentity + "10\n-5\n" + answers(40) + "\n\n",
+     outside("Q1 (10), Q2 (-5)")},
+    {"AnswersOutsideTheLegendAndAnEarlyEnd", kIdentity + "10\n-5\n" + answers(4) + "x\n\n",
+     stopped("Q7: not a whole number; Q7 to Q42 count as 0") + outside("Q1 (10), Q2 (-5)")},
     {"InputEndingRightAfterTheLastDigits", kIdentity + answers(41) + "3", ""},
     {"AnOrdinaryRun", kIdentity + answers(42) + "\n\n", ""},
 };
@@ -70,10 +78,10 @@ std::pair<std::string, std::string> dialogue_of(const std::string& input) {
   return {out.str(), file.str()};
 }
 
-class EarlyEnd : public ::testing::TestWithParam<EarlyEndCase> {};
+class ToldAfterTheSave : public ::testing::TestWithParam<ToldCase> {};
 
-TEST_P(EarlyEnd, IsToldInOneLineAndChangesNothingElse) {
-  const EarlyEndCase& c = GetParam();
+TEST_P(ToldAfterTheSave, EachFactInOneLineAndNothingElseChanges) {
+  const ToldCase& c = GetParam();
   ScratchDir dir;
   ChildProcess program(program_command(), dir.path());
   program.write(platform_text(c.input));
@@ -85,7 +93,7 @@ TEST_P(EarlyEnd, IsToldInOneLineAndChangesNothingElse) {
   EXPECT_EQ(read_file(dir.path() / "vesk42result.txt"), platform_text(file));
 }
 
-INSTANTIATE_TEST_SUITE_P(Program, EarlyEnd, ::testing::ValuesIn(kCases),
+INSTANTIATE_TEST_SUITE_P(Program, ToldAfterTheSave, ::testing::ValuesIn(kCases),
                          [](const auto& test) { return test.param.name; });
 
 }  // namespace
