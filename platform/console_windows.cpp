@@ -1,11 +1,13 @@
 // The Windows console read with ReadConsoleW and written with WriteConsoleW, as UTF-16: the
 // console's code page can hold only a few scripts, and what it cannot hold would be lost.
+#include <algorithm>
 #include <array>
 #include <io.h>
 #include <windows.h>
 
 #include "platform/console.hpp"
 #include "platform/file_system.hpp"
+#include "platform/own_window.hpp"
 #include "platform/utf16.hpp"
 
 namespace vesk42 {
@@ -98,6 +100,38 @@ std::error_code ConsoleOutput::show(const std::u16string& text) {
     done += written;
   }
   return {};
+}
+
+bool console_is_its_own() {
+  if (console_of(0) == nullptr || console_of(1) == nullptr || console_of(2) == nullptr) {
+    return false;
+  }
+  // Started from a console program (cmd.exe, PowerShell), the console is shared with it.
+  std::array<DWORD, 2> programs{};
+  return ::GetConsoleProcessList(programs.data(), static_cast<DWORD>(programs.size())) == 1;
+}
+
+void wait_for_enter() {
+  const HANDLE console = console_of(0);
+  if (console == nullptr) {
+    return;
+  }
+  // Keys typed ahead, before the last lines were there to read, must not close the window.
+  ::FlushConsoleInputBuffer(console);
+  for (;;) {
+    std::array<wchar_t, 256> units{};
+    DWORD got = 0;
+    if (::ReadConsoleW(console, units.data(), static_cast<DWORD>(units.size()), &got, nullptr) ==
+        0) {
+      return;
+    }
+    // Nothing read: Ctrl-C cut the read short, and its handler is ending the program.
+    const auto end = units.begin() + got;
+    if (std::find(units.begin(), end, L'\r') != end ||
+        std::find(units.begin(), end, L'\n') != end) {
+      return;
+    }
+  }
 }
 
 }  // namespace vesk42

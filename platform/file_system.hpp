@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <system_error>
 #ifndef _WIN32
@@ -22,6 +23,7 @@ enum class SaveError {
   file_in_use = 1,  ///< another program holds the file open and does not let it be replaced
   already_exists,   ///< a record is there already, and this save may not replace it
   no_reader,        ///< a FIFO that no program is reading
+  device,           ///< a device that is no place for a result (Windows' CON, COM1, ...)
 };
 
 /// What a save does with a regular file already at the target: another respondent's record,
@@ -34,8 +36,11 @@ inline std::error_code make_error_code(SaveError e) {
 
 #ifdef _WIN32
 /// A Windows error code as the reason shown: the C library's wording where there is one, so that
-/// a failure reads the same on every system.
+/// a failure reads the same on every system, and Windows' own (in UTF-8) where there is none.
 std::error_code windows_error(unsigned long code);
+
+/// Windows error codes, with the messages Windows gives them.
+const std::error_category& windows_category();
 
 /// True for the failures that another program holding the file for a moment causes (a virus
 /// scanner, an indexer): the save tries again for about two seconds before it gives up.
@@ -90,8 +95,14 @@ std::error_code create_beside(const Target& target, NewFile& file);
 /// Opens the target itself for writing, truncated.
 std::error_code open_in_place(const Target& target, NewFile& file);
 
-/// Reads the whole of the file at `path` into `content`, byte for byte.
-std::error_code read_whole_file(const std::string& path, std::string& content);
+/// Reads the whole of the file at `path` into `content`, byte for byte. A file longer than
+/// `limit` is refused ("File too large"), and so is one that the memory left cannot hold ("Cannot
+/// allocate memory"); `content` is then left empty.
+std::error_code read_whole_file(const std::string& path, std::string& content,
+                                std::size_t limit = SIZE_MAX);
+
+/// When the file at `path` was last written, in seconds since 1970-01-01 00:00 UTC.
+std::error_code modification_time(const std::string& path, std::int64_t& seconds);
 
 /// Writes all of `size` bytes or fails.
 std::error_code write_all(int fd, const char* data, std::size_t size);

@@ -3,9 +3,11 @@
 #include <array>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <ctime>
 #include <fcntl.h>
 #include <linux/magic.h>
+#include <new>
 #include <string_view>
 #include <sys/random.h>
 #include <sys/stat.h>
@@ -350,7 +352,8 @@ std::error_code open_in_place(const Target& target, NewFile& file) {
   return ::ftruncate(file.fd, 0) == 0 ? std::error_code{} : last_error();
 }
 
-std::error_code read_whole_file(const std::string& path, std::string& content) {
+std::error_code read_whole_file(const std::string& path, std::string& content, std::size_t limit) {
+  content.clear();
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) {
     return last_error();
@@ -361,22 +364,47 @@ std::error_code read_whole_file(const std::string& path, std::string& content) {
     error = last_error();
   } else if (S_ISDIR(status.st_mode)) {
     error = error_of(EISDIR);
+  } else if (S_ISREG(status.st_mode) && static_cast<std::uintmax_t>(status.st_size) > limit) {
+    error = error_of(EFBIG);
   }
-  content.clear();
-  std::array<char, 65536> block{};
-  while (!error) {
-    const ssize_t got = ::read(fd, block.data(), block.size());
-    if (got < 0 && errno == EINTR) {
-      continue;
+  try {
+    if (!error && S_ISREG(status.st_mode)) {
+      content.reserve(static_cast<std::size_t>(status.st_size));
     }
-    if (got <= 0) {
-      error = got < 0 ? last_error() : std::error_code{};
-      break;
+    std::array<char, 65536> block{};
+    while (!error) {
+      const ssize_t got = ::read(fd, block.data(), block.size());
+      if (got < 0 && errno == EINTR) {
+        continue;
+      }
+      if (got <= 0) {
+        error = got < 0 ? last_error() : std::error_code{};
+        break;
+      }
+      // A device or a pipe has no size to judge it by before it is read.
+      if (static_cast<std::size_t>(got) > limit - content.size()) {
+        error = error_of(EFBIG);
+        break;
+      }
+      content.append(block.data(), static_cast<std::size_t>(got));
     }
-    content.append(block.data(), static_cast<std::size_t>(got));
+  } catch (const std::bad_alloc&) {
+    error = error_of(ENOMEM);
   }
   ::close(fd);
+  if (error) {
+    std::string().swap(content);  // gives the memory back for the files still to come
+  }
   return error;
+}
+
+std::error_code modification_time(const std::string& path, std::int64_t& seconds) {
+  struct stat status {};
+  if (::stat(path.c_str(), &status) != 0) {
+    return last_error();
+  }
+  seconds = status.st_mtim.tv_sec;
+  return {};
 }
 
 std::error_code write_all(int fd, const char* data, std::size_t size) {

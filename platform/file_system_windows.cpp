@@ -1,11 +1,14 @@
-// File operations for Windows, over the C runtime and the Win32 API.
+// File operations for Windows, over the Win32 API's wide calls and the C runtime's descriptors.
+// Every name is the program's UTF-8 converted exactly to UTF-16; no code page comes between.
 #include <algorithm>
 #include <array>
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <fcntl.h>
 #include <io.h>
+#include <new>
 #include <random>
 #include <share.h>
 #include <string_view>
@@ -13,6 +16,7 @@
 #include <windows.h>
 
 #include "platform/file_system.hpp"
+#include "platform/windows_names.hpp"
 
 namespace vesk42::file_system {
 namespace {
@@ -21,36 +25,41 @@ std::error_code errno_error(int code) {
   return {code, std::generic_category()};
 }
 
-std::wstring wide(const std::string& text) {
-  const int size = ::MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, nullptr, 0);
-  std::wstring converted(static_cast<std::size_t>(std::max(size, 1)), L'\0');
-  ::MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, converted.data(), size);
-  converted.resize(converted.size() - 1);
-  return converted;
-}
-
-// Windows's own replacement wants full paths.
-std::wstring full_path(const std::string& path) {
-  const std::wstring relative = wide(path);
-  const DWORD size = ::GetFullPathNameW(relative.c_str(), 0, nullptr, nullptr);
-  if (size == 0) {
-    return relative;
-  }
-  std::wstring full(size, L'\0');
-  const DWORD written = ::GetFullPathNameW(relative.c_str(), size, full.data(), nullptr);
-  full.resize(written);
-  return full;
-}
-
 bool runs_through_a_file(const std::string& path) {
   for (auto end = path.find_first_of(kSeparators); end != std::string::npos;
        end = path.find_first_of(kSeparators, end + 1)) {
-    const DWORD attributes = ::GetFileAttributesW(wide(path.substr(0, end)).c_str());
+    std::wstring native;
+    if (native_path(path.substr(0, end), native)) {
+      continue;
+    }
+    const DWORD attributes = ::GetFileAttributesW(native.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
       return true;
     }
   }
   return false;
+}
+
+// Why a path Windows cannot find is not there: a file where a folder should be is said as such.
+std::error_code not_found(const std::string& path, DWORD code) {
+  return runs_through_a_file(path) ? errno_error(ENOTDIR) : windows_error(code);
+}
+
+// A hidden name beside the target that nobody can guess, short enough for a folder entry
+// whatever the target's length: "." and the target's name, cut where it must be, then "." and
+// 16 random letters.
+std::string hidden_name(const Target& target) {
+  constexpr std::string_view kLetters =
+      "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+  constexpr std::size_t kRandom = 16;
+  std::random_device random;
+  std::uniform_int_distribution<std::size_t> pick(0, kLetters.size() - 1);
+  std::string name = (target.dir == "." ? std::string() : target.dir) + "." +
+                     cut_name(target.name, kNameMax - 2 - kRandom) + ".";
+  for (std::size_t i = 0; i < kRandom; ++i) {
+    name += kLetters[pick(random)];
+  }
+  return name;
 }
 
 // Another run replacing the same file at the same moment: the file is moved aside or about to
@@ -125,9 +134,33 @@ std::error_code windows_error(unsigned long code) {
     case ERROR_ALREADY_EXISTS:
     case ERROR_FILE_EXISTS:
       return errno_error(EEXIST);
+    case ERROR_FILENAME_EXCED_RANGE:
+      return errno_error(ENAMETOOLONG);
     default:
-      return {static_cast<int>(code), std::system_category()};
+      return {static_cast<int>(code), windows_category()};
   }
+}
+
+const std::error_category& windows_category() {
+  // Windows' own wording, asked for in UTF-16 and kept as UTF-8, as every other text.
+  class Category : public std::error_category {
+   public:
+    const char* name() const noexcept override { return "windows"; }
+    std::string message(int code) const override {
+      std::array<wchar_t, 512> text{};
+      const DWORD size = ::FormatMessageW(
+          FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+          static_cast<DWORD>(code), 0, text.data(), static_cast<DWORD>(text.size()), nullptr);
+      std::wstring_view said(text.data(), size);
+      while (!said.empty() && (said.back() == L'\r' || said.back() == L'\n' ||
+                               said.back() == L' ' || said.back() == L'.')) {
+        said.remove_suffix(1);
+      }
+      return said.empty() ? "Windows error " + std::to_string(code) : utf8_of(said);
+    }
+  };
+  static const Category category;
+  return category;
 }
 
 Target find_target(const std::string& path, std::error_code& error) {
@@ -136,14 +169,27 @@ Target find_target(const std::string& path, std::error_code& error) {
   const auto base = path.find_last_of(kSeparators);
   target.dir = base == std::string::npos ? "." : path.substr(0, base + 1);
   target.name = base == std::string::npos ? path : path.substr(base + 1);
-  const DWORD attributes = ::GetFileAttributesW(wide(path).c_str());
+  std::wstring native;
+  if ((error = native_path(path, native))) {
+    return target;
+  }
+  if (names_a_device(native)) {
+    // Written where it is, as /dev/null is on other systems; no other device is a place for a
+    // result (a console, a printer, a serial port).
+    target.exists = true;
+    target.replaceable = false;
+    if (!names_the_null_device(native)) {
+      error = SaveError::device;
+    }
+    return target;
+  }
+  const DWORD attributes = ::GetFileAttributesW(native.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) {
     const DWORD code = ::GetLastError();
     if (code == ERROR_FILE_NOT_FOUND) {
       return target;  // a new file
     }
-    // Windows says only "path not found" when a file stands where a folder should be.
-    error = runs_through_a_file(path) ? errno_error(ENOTDIR) : windows_error(code);
+    error = not_found(path, code);
     return target;
   }
   target.exists = true;
@@ -153,36 +199,65 @@ Target find_target(const std::string& path, std::error_code& error) {
   } else if ((attributes & FILE_ATTRIBUTE_READONLY) != 0) {
     error = errno_error(EACCES);  // as writing it in place would have been refused
   }
+  target.regular = true;
   return target;
+}
+
+std::error_code check_folder(const Target& target) {
+  std::wstring folder;
+  if (const std::error_code error = native_path(target.dir, folder)) {
+    return error;
+  }
+  const DWORD attributes = ::GetFileAttributesW(folder.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) {
+    return not_found(target.dir, ::GetLastError());
+  }
+  if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+    return errno_error(ENOTDIR);
+  }
+  // Whether this user may make a file there is the folder's access rules' to say: asked by
+  // making one, which vanishes as it is closed.
+  for (int attempt = 0; attempt < 8; ++attempt) {
+    std::wstring probe;
+    if (const std::error_code error = native_path(hidden_name(target), probe)) {
+      return error;
+    }
+    const HANDLE file = ::CreateFileW(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                      FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    if (file != INVALID_HANDLE_VALUE) {
+      ::CloseHandle(file);
+      return {};
+    }
+    if (::GetLastError() != ERROR_FILE_EXISTS) {
+      return windows_error(::GetLastError());
+    }
+  }
+  return errno_error(EEXIST);
 }
 
 NewFile::~NewFile() {
   if (fd >= 0) {
     ::_close(fd);
   }
-  if (!temporary_name.empty()) {
-    ::DeleteFileW(wide(temporary_name).c_str());
+  std::wstring native;
+  if (!temporary_name.empty() && !native_path(temporary_name, native)) {
+    ::DeleteFileW(native.c_str());
   }
 }
 
 std::error_code create_beside(const Target& target, NewFile& file) {
-  constexpr std::string_view kLetters =
-      "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
-  std::random_device random;
-  std::uniform_int_distribution<std::size_t> pick(0, kLetters.size() - 1);
-  const std::string prefix =
-      (target.dir == "." ? std::string() : target.dir) + "." + target.name + ".";
   // A clash with an existing name is next to impossible; try a few fresh names before giving up.
   errno_t failed = EEXIST;
   for (int attempt = 0; attempt < 8 && failed == EEXIST; ++attempt) {
-    std::string name = prefix;
-    for (int i = 0; i < 16; ++i) {
-      name += kLetters[pick(random)];
+    std::string name = hidden_name(target);
+    std::wstring native;
+    if (const std::error_code error = native_path(name, native)) {
+      return error;
     }
     // Text mode: every line end is stored as carriage return and line feed.
-    failed =
-        ::_sopen_s(&file.fd, name.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_TEXT | _O_NOINHERIT,
-                   _SH_DENYRW, _S_IREAD | _S_IWRITE);
+    failed = ::_wsopen_s(&file.fd, native.c_str(),
+                         _O_WRONLY | _O_CREAT | _O_EXCL | _O_TEXT | _O_NOINHERIT, _SH_DENYRW,
+                         _S_IREAD | _S_IWRITE);
     if (failed == 0) {
       file.temporary_name = std::move(name);
       return {};
@@ -193,41 +268,96 @@ std::error_code create_beside(const Target& target, NewFile& file) {
 }
 
 std::error_code open_in_place(const Target& target, NewFile& file) {
+  std::wstring native;
+  if (const std::error_code error = native_path(target.path, native)) {
+    return error;
+  }
+  file.in_place = true;
+  if (names_a_device(native)) {
+    const HANDLE device =
+        ::CreateFileW(native.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (device == INVALID_HANDLE_VALUE) {
+      return windows_error(::GetLastError());
+    }
+    file.fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(device), _O_WRONLY | _O_TEXT);
+    if (file.fd < 0) {
+      ::CloseHandle(device);
+      return errno_error(EMFILE);
+    }
+    return {};
+  }
   const errno_t failed =
-      ::_sopen_s(&file.fd, target.path.c_str(), _O_WRONLY | _O_TRUNC | _O_TEXT | _O_NOINHERIT,
-                 _SH_DENYRW, _S_IREAD | _S_IWRITE);
+      ::_wsopen_s(&file.fd, native.c_str(), _O_WRONLY | _O_TRUNC | _O_TEXT | _O_NOINHERIT,
+                  _SH_DENYRW, _S_IREAD | _S_IWRITE);
   if (failed != 0) {
     file.fd = -1;
     return errno_error(failed);
   }
-  file.in_place = true;
   return {};
 }
 
-std::error_code read_whole_file(const std::string& path, std::string& content) {
-  const DWORD attributes = ::GetFileAttributesW(wide(path).c_str());
-  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+std::error_code read_whole_file(const std::string& path, std::string& content, std::size_t limit) {
+  content.clear();
+  std::wstring native;
+  if (const std::error_code error = native_path(path, native)) {
+    return error;
+  }
+  WIN32_FILE_ATTRIBUTE_DATA data{};
+  const bool known = ::GetFileAttributesExW(native.c_str(), GetFileExInfoStandard, &data) != 0;
+  if (known && (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
     return errno_error(EISDIR);  // Windows would say only "Permission denied"
+  }
+  const std::uint64_t size = (std::uint64_t{data.nFileSizeHigh} << 32) | data.nFileSizeLow;
+  if (known && size > limit) {
+    return errno_error(EFBIG);
   }
   int fd = -1;
   if (const errno_t failed =
-          ::_sopen_s(&fd, path.c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT, _SH_DENYNO, 0);
+          ::_wsopen_s(&fd, native.c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT, _SH_DENYNO, 0);
       failed != 0) {
     return errno_error(failed);
   }
-  content.clear();
-  std::array<char, 65536> block{};
   std::error_code error;
-  for (;;) {
-    const int got = ::_read(fd, block.data(), static_cast<unsigned>(block.size()));
-    if (got <= 0) {
-      error = got < 0 ? errno_error(errno) : std::error_code{};
-      break;
+  try {
+    content.reserve(known ? static_cast<std::size_t>(size) : 0);
+    std::array<char, 65536> block{};
+    for (;;) {
+      const int got = ::_read(fd, block.data(), static_cast<unsigned>(block.size()));
+      if (got <= 0) {
+        error = got < 0 ? errno_error(errno) : std::error_code{};
+        break;
+      }
+      if (static_cast<std::size_t>(got) > limit - content.size()) {
+        error = errno_error(EFBIG);
+        break;
+      }
+      content.append(block.data(), static_cast<std::size_t>(got));
     }
-    content.append(block.data(), static_cast<std::size_t>(got));
+  } catch (const std::bad_alloc&) {
+    error = errno_error(ENOMEM);
   }
   ::_close(fd);
+  if (error) {
+    std::string().swap(content);  // gives the memory back for the files still to come
+  }
   return error;
+}
+
+std::error_code modification_time(const std::string& path, std::int64_t& seconds) {
+  std::wstring native;
+  if (const std::error_code error = native_path(path, native)) {
+    return error;
+  }
+  WIN32_FILE_ATTRIBUTE_DATA data{};
+  if (::GetFileAttributesExW(native.c_str(), GetFileExInfoStandard, &data) == 0) {
+    return windows_error(::GetLastError());
+  }
+  // Hundreds of nanoseconds since 1601-01-01, which lies 11644473600 seconds before 1970.
+  const std::uint64_t ticks = (std::uint64_t{data.ftLastWriteTime.dwHighDateTime} << 32) |
+                              data.ftLastWriteTime.dwLowDateTime;
+  seconds = static_cast<std::int64_t>(ticks / 10'000'000) - 11'644'473'600;
+  return {};
 }
 
 std::error_code write_all(int fd, const char* data, std::size_t size) {
@@ -255,20 +385,30 @@ std::error_code copy_attributes(const Target&, const NewFile&) {
 }
 
 std::error_code sync(const NewFile& file) {
+  // A device holds nothing to make durable.
+  if (::GetFileType(reinterpret_cast<HANDLE>(::_get_osfhandle(file.fd))) != FILE_TYPE_DISK) {
+    return {};
+  }
   return ::_commit(file.fd) == 0 ? std::error_code{} : errno_error(errno);
 }
 
-std::error_code put_in_place(const Target& target, NewFile& file) {
+std::error_code put_in_place(const Target& target, NewFile& file, Existing existing) {
   if (const std::error_code closed = close_file(file); closed || file.in_place) {
     return closed;
   }
-  const std::wstring from = full_path(file.temporary_name);
-  const std::wstring to = full_path(target.path);
-  // A new file takes its name in one move, replacing whatever another run put there meanwhile.
-  const auto move_in = [&] {
-    return ::MoveFileExW(from.c_str(), to.c_str(),
-                         MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
-  };
+  std::wstring from;
+  std::wstring to;
+  if (const std::error_code error = native_path(file.temporary_name, from)) {
+    return error;
+  }
+  if (const std::error_code error = native_path(target.path, to)) {
+    return error;
+  }
+  // A new file takes its name in one move: over whatever another run put there meanwhile, or,
+  // where records are kept, never over anything.
+  const DWORD move_flags =
+      MOVEFILE_WRITE_THROUGH | (existing == Existing::replace ? MOVEFILE_REPLACE_EXISTING : 0);
+  const auto move_in = [&] { return ::MoveFileExW(from.c_str(), to.c_str(), move_flags) != 0; };
   const auto replace = [&] {
     // Asked first whether the file may be replaced at all: a replacement refused for a file held
     // open can leave a stray temporary file behind (Wine's does).
@@ -284,8 +424,10 @@ std::error_code put_in_place(const Target& target, NewFile& file) {
     return ::ReplaceFileW(to.c_str(), from.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS,
                           nullptr, nullptr) != 0;
   };
-  const std::error_code error =
-      target.exists ? retry_while_held(replace) : retry_while_held(move_in);
+  std::error_code error = target.exists ? retry_while_held(replace) : retry_while_held(move_in);
+  if (error == std::errc::file_exists && existing == Existing::keep) {
+    error = SaveError::already_exists;
+  }
   if (!error) {
     file.temporary_name.clear();
   }

@@ -17,6 +17,8 @@ const std::error_category& save_error_category() {
           return "a file of that name already exists";
         case SaveError::no_reader:
           return "no program is reading from it";
+        case SaveError::device:
+          return "it names a device, not a file";
       }
       return "unknown failure";
     }

@@ -158,4 +158,31 @@ void append_utf16(std::string_view text, std::string& pending, std::u16string& o
   }
 }
 
+std::optional<std::u16string> utf16_exact(std::string_view text) {
+  std::u16string out;
+  for (std::size_t at = 0; at < text.size();) {
+    const Decoded decoded = decode(text, at);
+    if (decoded.point < 0) {
+      return std::nullopt;
+    }
+    put_utf16(static_cast<char32_t>(decoded.point), out);
+    at = decoded.next;
+  }
+  return out;
+}
+
+std::string utf8_keeping_lone_surrogates(std::u16string_view text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (is_high(text[i]) && i + 1 < text.size() && is_low(text[i + 1])) {
+      put_utf8(0x10000 + ((static_cast<char32_t>(text[i]) - 0xD800) << 10) + (text[i + 1] - 0xDC00),
+               out);
+      ++i;
+    } else {
+      put_utf8(text[i], out);
+    }
+  }
+  return out;
+}
+
 }  // namespace vesk42

@@ -2,6 +2,7 @@
 // and its file UTF-8.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -19,5 +20,14 @@ void append_utf8(std::u16string_view text, char16_t& pending, std::string& out, 
 /// Call with an empty `text` and `final` to settle what waits.
 void append_utf16(std::string_view text, std::string& pending, std::u16string& out,
                   bool final = false);
+
+/// The UTF-16 form of `text` if it is UTF-8 throughout, and nothing if it is not: for names,
+/// where a stand-in character would make another name.
+std::optional<std::u16string> utf16_exact(std::string_view text);
+
+/// The UTF-8 form of `text`, where a surrogate without its other half keeps the three bytes it
+/// would have had: no UTF-8 reader takes them, so a name that holds one is refused later rather
+/// than turned into another name.
+std::string utf8_keeping_lone_surrogates(std::u16string_view text);
 
 }  // namespace vesk42

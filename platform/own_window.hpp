@@ -1,0 +1,21 @@
+// A console window of the program's own, which closes the moment the program ends (Windows,
+// started from Explorer or a shortcut), and waiting for ENTER before it does.
+#pragma once
+
+namespace vesk42 {
+
+#ifdef _WIN32
+/// True when no other program shares the console and all three standard streams are on it.
+bool console_is_its_own();
+/// Waits until ENTER is pressed at the console; keys typed before count for nothing. Returns at
+/// once when the console cannot be read; Ctrl-C and closing the window end the program as ever.
+void wait_for_enter();
+#else
+/// A terminal outlives the programs run in it.
+inline bool console_is_its_own() {
+  return false;
+}
+inline void wait_for_enter() {}
+#endif
+
+}  // namespace vesk42

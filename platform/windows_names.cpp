@@ -1,0 +1,76 @@
+// Names between the program's UTF-8 and Windows' UTF-16, never through a code page.
+#include "platform/windows_names.hpp"
+
+#include <windows.h>
+
+#include "platform/file_system.hpp"
+#include "platform/utf16.hpp"
+
+namespace vesk42::file_system {
+namespace {
+
+static_assert(sizeof(wchar_t) == sizeof(char16_t), "Windows' wide characters are UTF-16 units");
+
+// Below this length the usual form of a path works on every Windows the program runs on; a
+// folder's own path must leave room for a file's name of 12 characters in it.
+constexpr std::size_t kShortPathMax = MAX_PATH - 12;
+
+std::wstring wide_of(const std::u16string& text) {
+  return {reinterpret_cast<const wchar_t*>(text.data()), text.size()};
+}
+
+bool equal_ignoring_case(std::wstring_view a, std::wstring_view b) {
+  return ::CompareStringOrdinal(a.data(), static_cast<int>(a.size()), b.data(),
+                                static_cast<int>(b.size()), TRUE) == CSTR_EQUAL;
+}
+
+}  // namespace
+
+std::error_code native_path(const std::string& path, std::wstring& native) {
+  const std::optional<std::u16string> converted = utf16_exact(path);
+  if (!converted || path.find('\0') != std::string::npos) {
+    return {EILSEQ, std::generic_category()};
+  }
+  const std::wstring relative = wide_of(*converted);
+  const DWORD size = ::GetFullPathNameW(relative.c_str(), 0, nullptr, nullptr);
+  if (size == 0) {
+    return windows_error(::GetLastError());
+  }
+  std::wstring full(size, L'\0');
+  full.resize(::GetFullPathNameW(relative.c_str(), size, full.data(), nullptr));
+  if (full.size() < kShortPathMax || full.starts_with(LR"(\\?\)") || full.starts_with(LR"(\\.\)")) {
+    native = std::move(full);
+  } else if (full.starts_with(LR"(\\)")) {
+    native = LR"(\\?\UNC\)" + full.substr(2);  // a share: \\server\share\...
+  } else {
+    native = LR"(\\?\)" + full;
+  }
+  return {};
+}
+
+std::string utf8_of(std::wstring_view text) {
+  return utf8_keeping_lone_surrogates(
+      std::u16string_view(reinterpret_cast<const char16_t*>(text.data()), text.size()));
+}
+
+bool names_a_device(const std::wstring& native) {
+  return native.starts_with(LR"(\\.\)");
+}
+
+bool names_the_null_device(const std::wstring& native) {
+  return names_a_device(native) && equal_ignoring_case(std::wstring_view(native).substr(4), L"NUL");
+}
+
+std::string cut_name(const std::string& name, std::size_t units) {
+  const std::optional<std::u16string> wide = utf16_exact(name);
+  if (!wide || wide->size() <= units) {
+    return name;
+  }
+  std::size_t kept = units;
+  if (kept > 0 && (*wide)[kept - 1] >= 0xD800 && (*wide)[kept - 1] <= 0xDBFF) {
+    --kept;  // the first half of a character beyond the Basic Multilingual Plane
+  }
+  return utf8_keeping_lone_surrogates(std::u16string_view(*wide).substr(0, kept));
+}
+
+}  // namespace vesk42::file_system

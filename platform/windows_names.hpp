@@ -1,0 +1,32 @@
+// File names as Windows' wide calls take them: the program's UTF-8 converted exactly, whole paths
+// in the form without the 260-character limit where they are that long, and DOS device names.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <system_error>
+
+namespace vesk42::file_system {
+
+/// `path` (UTF-8) as the whole UTF-16 path the wide calls take, beginning \\?\ where it is long
+/// enough to need it. A name that is not UTF-8 throughout is refused ("Illegal byte sequence"):
+/// converting it would make another name.
+std::error_code native_path(const std::string& path, std::wstring& native);
+
+/// The UTF-8 form of a name Windows gave (a name in a folder, a message).
+std::string utf8_of(std::wstring_view text);
+
+/// True for a path that Windows takes as a device (NUL, CON, COM1, in any folder and with any
+/// extension): native paths of devices begin \\.\ .
+bool names_a_device(const std::wstring& native);
+
+/// True for the null device, which takes whatever is written to it.
+bool names_the_null_device(const std::wstring& native);
+
+/// How long a folder entry may be, in UTF-16 units, on NTFS and most other file systems.
+inline constexpr std::size_t kNameMax = 255;
+
+/// `name` cut to at most `units` UTF-16 units, never inside a character.
+std::string cut_name(const std::string& name, std::size_t units);
+
+}  // namespace vesk42::file_system
