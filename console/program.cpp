@@ -5,6 +5,7 @@
 
 #include "console/command_line.hpp"
 #include "console/interview.hpp"
+#include "console/shown_name.hpp"
 #include "console/table_command.hpp"
 
 namespace vesk42 {
@@ -17,8 +18,8 @@ constexpr std::string_view kManual = "man vesk42";
 #endif
 
 constexpr std::string_view kHelp =
-    "Usage: vesk42 [OPTION]\n"
-    "  or:  vesk42 --table FILE...\n"
+    "Usage: vesk42 [OPTION]...\n"
+    "  or:  vesk42 --table FILE|FOLDER...\n"
     "Administer the VESK-42 questionnaire on depression, anxiety and stress to one\n"
     "respondent at the console: a first name, a last name, the date, and 42 ratings\n"
     "from 0 to 3. Show the three scale scores with their severity bands and save the\n"
@@ -29,7 +30,8 @@ constexpr std::string_view kHelp =
     "                       first question\n"
     "      --replace      with -o: let the run replace FILE\n"
     "      --table        write the saved results FILE... as one CSV table, a row\n"
-    "                       per file, to the standard output\n"
+    "                       per file, to the standard output; a FOLDER stands for\n"
+    "                       the *.txt files in it\n"
     "      --help         display this help and exit\n"
     "      --version      output version information and exit\n"
     "\n"
@@ -57,11 +59,10 @@ int finish(std::ostream& out, std::ostream& err, const OutputError& output_error
   return status;
 }
 
-}  // namespace
-
-int run_program(const std::vector<std::string_view>& args, std::istream& in, std::ostream& out,
-                std::ostream& err, const OutputError& output_error) {
-  const CommandLine line = parse_command_line(args);
+/// What the command line asks for, done; `exit_prompt_waited` tells whether the run ended with
+/// the exit prompt's presses of ENTER.
+int run_mode(const CommandLine& line, std::istream& in, std::ostream& out, std::ostream& err,
+             const OutputError& output_error, bool& exit_prompt_waited) {
   switch (line.mode) {
     case CommandLine::Mode::wrong_usage:
       err << "vesk42: " << line.mistake << "\n"
@@ -85,16 +86,34 @@ int run_program(const std::vector<std::string_view>& args, std::istream& in, std
       line.output.empty() || line.replace ? Existing::replace : Existing::keep;
   if (const std::error_code error = check_save(file, existing)) {
     if (error == file_system::SaveError::already_exists) {
-      err << "vesk42: " << file << " already exists; give another name, or --replace to replace it"
-          << std::endl;
+      err << "vesk42: " << shown_name(file)
+          << " already exists; give another name, or --replace to replace it" << std::endl;
     } else {
-      err << "vesk42: cannot save " << file << ": " << error.message() << std::endl;
+      err << "vesk42: cannot save " << shown_name(file) << ": " << error.message() << std::endl;
     }
     return 1;
   }
   // Every output failure is told only at the end: the run, the save and the exit handshake go
   // on as they would, for a respondent who may still be typing.
-  return finish(out, err, output_error, run_interview(in, out, err, file, existing));
+  const int status = finish(out, err, output_error, run_interview(in, out, err, file, existing));
+  // The handshake took its characters and found the awaited one: the input is as good as ever.
+  exit_prompt_waited = in.good();
+  return status;
+}
+
+}  // namespace
+
+int run_program(const std::vector<std::string_view>& args, std::istream& in, std::ostream& out,
+                std::ostream& err, const OutputError& output_error, const ConsoleWindow& window) {
+  bool exit_prompt_waited = false;
+  const int status =
+      run_mode(parse_command_line(args), in, out, err, output_error, exit_prompt_waited);
+  if (pause_before_closing(window.its_own, exit_prompt_waited)) {
+    // On the standard error, so that the standard output's dialogue stays as it always is.
+    err << "Press ENTER to close this window." << std::endl;
+    window.wait_for_enter();
+  }
+  return status;
 }
 
 }  // namespace vesk42

@@ -250,6 +250,11 @@ std::optional<ReadError> Reader::read(RunRecord& record) {
 }  // namespace
 
 std::optional<ReadError> read_result_text(std::string_view text, RunRecord& record) {
+  // Notepad, among others, starts a UTF-8 file it saves with a byte order mark.
+  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+  if (text.starts_with(kByteOrderMark)) {
+    text.remove_prefix(kByteOrderMark.size());
+  }
   return Reader(text).read(record);
 }
 

@@ -5,6 +5,8 @@
 #include <string>
 
 #include "console/decimal.hpp"
+#include "console/utc_time.hpp"
+#include "questionnaire/answer_legend.hpp"
 #include "questionnaire/severity.hpp"
 
 namespace vesk42 {
@@ -58,10 +60,12 @@ void write_table_header(std::ostream& out) {
     row += lower(name_of(scale));
     row += "_band";
   }
+  row += ",saved,out_of_range";
   out << row << kRecordEnd;
 }
 
-void write_table_row(std::ostream& out, std::string_view file, const RunRecord& record) {
+void write_table_row(std::ostream& out, std::string_view file, const RunRecord& record,
+                     std::optional<std::int64_t> saved) {
   std::string row;
   append_text(row, file);
   for (const Word* word :
@@ -80,6 +84,18 @@ void write_table_row(std::ostream& out, std::string_view file, const RunRecord& 
   for (const Scale scale : kResultOrder) {
     row += ',';
     row += name_of(classify(scale, record.scores[scale]));
+  }
+  row += ',';
+  if (saved) {
+    append_utc_time(row, *saved);
+  }
+  row += ',';
+  const char* gap = "";
+  for (const int item : items_off_the_legend(record.answers)) {
+    row += gap;
+    row += 'Q';
+    append_decimal(row, item);
+    gap = " ";
   }
   out << row << kRecordEnd;
 }

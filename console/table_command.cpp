@@ -1,29 +1,84 @@
-// Each file read whole, checked, and given its row; one bad file costs only its own row.
+// Each file read, checked and given its row as soon as it is read; one bad file costs only its
+// own row, and no file, however large or broken, ends the table.
 #include "console/table_command.hpp"
+
+#include <algorithm>
+#include <cstdint>
+#include <new>
+#include <optional>
 
 #include "console/result_reader.hpp"
 #include "console/result_table.hpp"
+#include "console/shown_name.hpp"
+#include "platform/file_list.hpp"
 #include "platform/file_system.hpp"
 
 namespace vesk42 {
+namespace {
 
-int run_table(const std::vector<std::string>& files, std::ostream& out, std::ostream& err) {
-  write_table_header(out);
-  int status = 0;
-  std::string content;
-  for (const std::string& file : files) {
-    if (const std::error_code error = file_system::read_whole_file(file, content)) {
-      err << "vesk42: " << file << ": " << error.message() << std::endl;
-      status = 1;
-      continue;
+/// Far larger than any result the program writes but one with a first name of about a
+/// gibibyte, which the result holds twice. A larger file is told as too large, unread.
+constexpr std::size_t kLargestResult = std::size_t{2} << 30;
+
+/// The names a folder's results go by: *.txt, in any case.
+bool names_a_result(std::string_view name) {
+  constexpr std::string_view kEnding = ".txt";
+  const auto lower = [](char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  };
+  return name.size() >= kEnding.size() &&
+         std::ranges::equal(name.substr(name.size() - kEnding.size()), kEnding, {}, lower);
+}
+
+void tell(std::ostream& err, const std::string& file, const std::string& what) {
+  err << "vesk42: " << shown_name(file) << ": " << what << std::endl;
+}
+
+/// Reads, checks and writes the row of one file; false, told, where it has none.
+bool tabulate(const std::string& file, std::string& content, std::ostream& out, std::ostream& err) {
+  try {
+    if (const std::error_code error = file_system::read_whole_file(file, content, kLargestResult)) {
+      tell(err, file, error.message());
+      return false;
     }
     RunRecord record;
     if (const auto wrong = read_result_text(content, record)) {
-      err << "vesk42: " << file << ": line " << wrong->line << ": " << wrong->what << std::endl;
+      tell(err, file, "line " + std::to_string(wrong->line) + ": " + wrong->what);
+      return false;
+    }
+    std::int64_t seconds = 0;
+    const bool known = !file_system::modification_time(file, seconds);
+    write_table_row(out, file, record, known ? std::optional(seconds) : std::nullopt);
+    // On its way at once: a later file that fails, or never ends, costs this row nothing.
+    out.flush();
+    return true;
+  } catch (const std::bad_alloc&) {
+    std::string().swap(content);
+    tell(err, file, std::make_error_code(std::errc::not_enough_memory).message());
+    return false;
+  }
+}
+
+}  // namespace
+
+int run_table(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
+  write_table_header(out);
+  out.flush();
+  int status = 0;
+  std::string content;
+  std::vector<std::string> files;
+  for (const std::string& argument : arguments) {
+    if (const std::error_code error =
+            file_system::files_named_by(argument, names_a_result, files)) {
+      tell(err, argument, error.message());
       status = 1;
       continue;
     }
-    write_table_row(out, file, record);
+    for (const std::string& file : files) {
+      if (!tabulate(file, content, out, err)) {
+        status = 1;
+      }
+    }
   }
   return status;
 }

@@ -1,0 +1,12 @@
+// A moment as the table writes it: ISO 8601 in UTC, to the second.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace vesk42 {
+
+/// Appends `seconds` since 1970-01-01 00:00 UTC as "2026-12-13T14:05:22Z".
+void append_utc_time(std::string& text, std::int64_t seconds);
+
+}  // namespace vesk42
