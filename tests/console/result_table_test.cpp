@@ -3,21 +3,36 @@
 #include "console/result_table.hpp"
 
 #include <gtest/gtest.h>
+#include <optional>
 #include <sstream>
+#include <utility>
 
 namespace vesk42 {
 namespace {
 
 const std::string kEnd(kRecordEnd);
 
-std::string row_of(std::string_view file, Respondent who) {
+/// The moment of the example, 2026-12-13T14:05:22Z.
+constexpr std::int64_t kSaved = 1'797'170'722;
+
+std::string row_of(std::string_view file, Respondent who, const Answers& answers = {},
+                   std::optional<std::int64_t> saved = kSaved) {
   RunRecord record;
   record.respondent = std::move(who);
-  record.answers.fill(3);
+  record.answers = answers;
+  if (answers == Answers{}) {
+    record.answers.fill(3);
+  }
   record.scores = score(record.answers);
   std::ostringstream out;
-  write_table_row(out, file, record);
+  write_table_row(out, file, record, saved);
   return out.str();
+}
+
+/// The last two fields of a row: when it was saved, and the answers outside 0 to 3.
+std::string last_two_fields(const std::string& row) {
+  const std::string fields = row.substr(0, row.size() - kEnd.size());
+  return fields.substr(fields.rfind(',', fields.rfind(',') - 1) + 1);
 }
 
 TEST(ResultTable, TheHeaderNamesEveryColumnInOrder) {
@@ -27,7 +42,8 @@ TEST(ResultTable, TheHeaderNamesEveryColumnInOrder) {
   for (int i = 1; i <= 42; ++i) {
     want += ",q" + std::to_string(i);
   }
-  want += ",depression,stress,anxiety,depression_band,stress_band,anxiety_band" + kEnd;
+  want += ",depression,stress,anxiety,depression_band,stress_band,anxiety_band,saved,out_of_range" +
+          kEnd;
   EXPECT_EQ(out.str(), want);
 }
 
@@ -36,8 +52,34 @@ TEST(ResultTable, ARowHoldsTheAnswersScoresAndBands) {
   for (int i = 1; i <= 42; ++i) {
     want += ",3";
   }
-  want += ",42,42,42,Extremely Severe,Extremely Severe,Extremely Severe" + kEnd;
+  want +=
+      ",42,42,42,Extremely Severe,Extremely Severe,Extremely Severe,2026-12-13T14:05:22Z," + kEnd;
   EXPECT_EQ(row_of("p017.txt", {"Ilka", "Varnsdottir", "13/12/2026"}), want);
+}
+
+TEST(ResultTable, TheTimeSavedIsUtcToTheSecondAndEmptyWhereUnknown) {
+  const std::pair<std::optional<std::int64_t>, std::string> times[] = {
+      {kSaved, "2026-12-13T14:05:22Z"},
+      {946'684'799, "1999-12-31T23:59:59Z"},
+      {951'782'400, "2000-02-29T00:00:00Z"},
+      {-14'182'940, "1969-07-20T20:17:40Z"},
+      {std::nullopt, ""},
+  };
+  for (const auto& [saved, written] : times) {
+    EXPECT_EQ(last_two_fields(row_of("p.txt", {"Ilka", "V", "d"}, {}, saved)), written + ",");
+  }
+}
+
+// A score hides what made it: a 10 and a -5 add up like a 3 and a 2.
+TEST(ResultTable, TheAnswersOutsideTheLegendAreListed) {
+  Answers answers{};
+  answers.fill(1);
+  EXPECT_EQ(last_two_fields(row_of("p.txt", {"Ilka", "V", "d"}, answers)), "2026-12-13T14:05:22Z,");
+  answers[0] = 10;
+  answers[1] = -5;
+  answers[41] = 2147483647;
+  EXPECT_EQ(last_two_fields(row_of("p.txt", {"Ilka", "V", "d"}, answers)),
+            "2026-12-13T14:05:22Z,Q1 Q2 Q42");
 }
 
 struct Field {

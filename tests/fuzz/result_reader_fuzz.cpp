@@ -33,13 +33,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(!error->what.empty());
     return 0;
   }
-  // What was read is consistent, and written again it is the text read, but for its line ends
-  // and its design credit.
+  // What was read is consistent, and written again it is the text read, but for its line ends,
+  // a byte order mark before it, and its design credit.
   check(record.scores == score(record.answers));
   std::ostringstream again;
   write_result_text(again, record);
   std::string plain;
-  for (std::size_t i = 0; i < text.size(); ++i) {
+  const std::size_t start = text.starts_with("\xEF\xBB\xBF") ? 3 : 0;
+  for (std::size_t i = start; i < text.size(); ++i) {
     if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) {
       plain += text[i];
     }
@@ -52,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   check(plain.compare(0, credit, written, 0, credit) == 0);
   // Its row in the table is one record: no bare line end can leak out of a field.
   std::ostringstream row;
-  write_table_row(row, "file", record);
+  write_table_row(row, "file", record, 0);
   const std::string line = row.str();
   std::size_t quotes = 0;
   for (std::size_t i = 0; i + 2 < line.size(); ++i) {

@@ -20,7 +20,8 @@ using testing::ScratchDir;
 using testing::write_file;
 
 std::error_code save(const std::filesystem::path& target, const std::string& content) {
-  return save_atomically(target.string(), Existing::replace, [&](std::ostream& out) { out << content; });
+  return save_atomically(target.string(), Existing::replace,
+                         [&](std::ostream& out) { out << content; });
 }
 
 /// `text` as the save stores it: in text mode, which on Windows ends every line with CR LF.

@@ -9,6 +9,7 @@
 
 #include "platform/atomic_save.hpp"
 #include "platform/file_system.hpp"
+#include "platform/windows_names.hpp"
 #include "support/scratch_dir.hpp"
 
 namespace vesk42 {
@@ -21,11 +22,12 @@ using testing::ScratchDir;
 using testing::write_file;
 
 std::error_code save(const fs::path& target, const std::string& content) {
-  return save_atomically(target.string(), Existing::replace, [&](std::ostream& out) { out << content; });
+  return save_atomically(target.string(), Existing::replace,
+                         [&](std::ostream& out) { out << content; });
 }
 
 bool under_wine() {
-  const HMODULE ntdll = ::GetModuleHandleA("ntdll.dll");
+  const HMODULE ntdll = ::GetModuleHandleW(L"ntdll.dll");
   return ntdll != nullptr && ::GetProcAddress(ntdll, "wine_get_version") != nullptr;
 }
 
@@ -56,7 +58,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(WindowsError, AnyOtherCodeKeepsItsWindowsMeaning) {
   const std::error_code error = file_system::windows_error(ERROR_INVALID_NAME);
-  EXPECT_EQ(error.category(), std::system_category());
+  EXPECT_EQ(error.category(), file_system::windows_category());
+  EXPECT_FALSE(error.message().empty());
   EXPECT_EQ(error.value(), static_cast<int>(ERROR_INVALID_NAME));
 }
 
@@ -72,6 +75,16 @@ TEST(WindowsError, BothKindsOfHoldAreWaitedOutAndNothingElse) {
   }
 }
 
+// The hidden new file's name must fit a folder entry whatever the target's length, and cutting it
+// must not split a character beyond the Basic Multilingual Plane into a lone surrogate.
+TEST(FileSystem, ALongNameIsCutBetweenCharacters) {
+  const std::string emoji = "\xF0\x9F\x98\x80";  // two UTF-16 units
+  const std::string name = std::string(236, 'p') + emoji + ".txt";
+  EXPECT_EQ(file_system::cut_name(name, 237), std::string(236, 'p'));
+  EXPECT_EQ(file_system::cut_name(name, 238), std::string(236, 'p') + emoji);
+  EXPECT_EQ(file_system::cut_name("p017.txt", 237), "p017.txt");
+}
+
 TEST(FileSystem, TheTemporaryFileIsHiddenBesideTheTargetUnsharedAndGoneIfNotPutInPlace) {
   ScratchDir dir;
   std::error_code error;
@@ -85,7 +98,7 @@ TEST(FileSystem, TheTemporaryFileIsHiddenBesideTheTargetUnsharedAndGoneIfNotPutI
     EXPECT_TRUE(entries[0].starts_with(".result.txt.")) << entries[0];
     // Nobody else may open it while it is being written.
     const HANDLE other =
-        ::CreateFileA((dir.path() / entries[0]).string().c_str(), GENERIC_READ,
+        ::CreateFileW((dir.path() / entries[0]).wstring().c_str(), GENERIC_READ,
                       FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
     EXPECT_EQ(other, INVALID_HANDLE_VALUE);
     EXPECT_EQ(::GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
@@ -97,11 +110,11 @@ TEST(FileSystem, ReplacingKeepsTheEarlierFilesAttributes) {
   ScratchDir dir;
   const fs::path target = dir.path() / "result.txt";
   write_file(target, kEarlier);
-  ASSERT_NE(::SetFileAttributesA(target.string().c_str(), FILE_ATTRIBUTE_HIDDEN), 0);
+  ASSERT_NE(::SetFileAttributesW(target.wstring().c_str(), FILE_ATTRIBUTE_HIDDEN), 0);
   ASSERT_FALSE(save(target, "new"));
   EXPECT_EQ(read_file(target), "new");
   EXPECT_EQ(dir.entries(), std::vector<std::string>{"result.txt"});
-  const DWORD attributes = ::GetFileAttributesA(target.string().c_str());
+  const DWORD attributes = ::GetFileAttributesW(target.wstring().c_str());
   if ((attributes & FILE_ATTRIBUTE_HIDDEN) == 0 && under_wine()) {
     GTEST_SKIP() << "Wine's ReplaceFileW does not carry attributes over";
   }
@@ -112,11 +125,11 @@ TEST(FileSystem, AReadOnlyFileIsLeftAlone) {
   ScratchDir dir;
   const fs::path target = dir.path() / "result.txt";
   write_file(target, kEarlier);
-  ASSERT_NE(::SetFileAttributesA(target.string().c_str(), FILE_ATTRIBUTE_READONLY), 0);
+  ASSERT_NE(::SetFileAttributesW(target.wstring().c_str(), FILE_ATTRIBUTE_READONLY), 0);
   EXPECT_EQ(save(target, "new").message(), "Permission denied");
   EXPECT_EQ(read_file(target), kEarlier);
   EXPECT_EQ(dir.entries(), std::vector<std::string>{"result.txt"});
-  ::SetFileAttributesA(target.string().c_str(), FILE_ATTRIBUTE_NORMAL);
+  ::SetFileAttributesW(target.wstring().c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
 /// Holds `path` open without sharing, as another program would, until told to let go.
@@ -126,7 +139,7 @@ class Holder {
     std::promise<void> holding;
     held_ = holding.get_future();
     thread_ = std::thread([path, hold, holding = std::move(holding)]() mutable {
-      const HANDLE file = ::CreateFileA(path.string().c_str(), GENERIC_READ | GENERIC_WRITE, 0,
+      const HANDLE file = ::CreateFileW(path.wstring().c_str(), GENERIC_READ | GENERIC_WRITE, 0,
                                         nullptr, OPEN_EXISTING, 0, nullptr);
       holding.set_value();
       std::this_thread::sleep_for(hold);

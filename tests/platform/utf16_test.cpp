@@ -128,5 +128,27 @@ TEST(Utf16, BytesThatAreNotUtf8BecomeTheReplacementCharacter) {
   }
 }
 
+// Names go to Windows' file calls only where the conversion is exact: a stand-in character would
+// name another file.
+TEST(Utf16, ANameIsConvertedExactlyOrNotAtAll) {
+  for (const Name& name : kNames) {
+    EXPECT_EQ(utf16_exact(name.utf8), name.utf16) << name.script;
+  }
+  for (const Broken8& c : kBroken8) {
+    EXPECT_EQ(utf16_exact(c.utf8), std::nullopt) << c.name;
+  }
+}
+
+// Windows hands over arguments as UTF-16, which may hold a surrogate without its other half: it
+// keeps bytes that no exact conversion takes back, so such a name is refused, never replaced.
+TEST(Utf16, ALoneSurrogateInAnArgumentKeepsBytesNoConversionTakes) {
+  for (const Name& name : kNames) {
+    EXPECT_EQ(utf8_keeping_lone_surrogates(name.utf16), name.utf8) << name.script;
+  }
+  const std::string kept = utf8_keeping_lone_surrogates(u"p\xD83D.txt");
+  EXPECT_EQ(kept, "p\xED\xA0\xBD.txt");
+  EXPECT_EQ(utf16_exact(kept), std::nullopt);
+}
+
 }  // namespace
 }  // namespace vesk42

@@ -28,13 +28,13 @@ void PrintTo(const ArgumentCase& c, std::ostream* os) {
 }
 
 const std::string kTryHelp = "Try 'vesk42 --help' for more information.\n";
-const std::vector<std::string> kHelpHolds{"vesk42result.txt", "--help",
-                                          "--version",        "Exit status",
-                                          " 2  wrong usage",  "Full documentation: "};
+const std::vector<std::string> kHelpHolds{"vesk42result.txt",    "--help",      "--version",
+                                          "--replace",           "Exit status", " 2  wrong usage",
+                                          "Full documentation: "};
 
 std::vector<ArgumentCase> argument_cases() {
   std::vector<ArgumentCase> cases{
-      {"Help", {"--help"}, 0, "Usage: vesk42 [OPTION]\n", kHelpHolds, ""},
+      {"Help", {"--help"}, 0, "Usage: vesk42 [OPTION]...\n", kHelpHolds, ""},
       {"Version", {"--version"}, 0, "vesk42 " VESK42_VERSION "\n", {"License MIT"}, ""},
       {"HelpWinsOverVersion", {"--version", "--help"}, 0, "Usage: vesk42", {}, ""},
       {"AnUnknownOption",
@@ -58,7 +58,7 @@ std::vector<ArgumentCase> argument_cases() {
       {"AnEmptyArgument", {""}, 2, "", {}, "vesk42: unrecognized argument ''\n" + kTryHelp},
   };
   if (program_is_for_windows()) {
-    cases.push_back({"WindowsHelp", {"/?"}, 0, "Usage: vesk42 [OPTION]\n", kHelpHolds, ""});
+    cases.push_back({"WindowsHelp", {"/?"}, 0, "Usage: vesk42 [OPTION]...\n", kHelpHolds, ""});
   } else {
     cases.push_back({"WindowsHelpIsNoOptionHere",
                      {"/?"},

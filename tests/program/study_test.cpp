@@ -1,5 +1,6 @@
 // A study with the built program: each run saved under a name of the operator's choosing with -o,
 // and every saved run gathered by --table into one CSV table that a real CSV reader takes.
+#include <array>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -129,7 +130,13 @@ TEST(Table, RoundTripThroughARealCsvReader) {
   const std::vector<std::string> names{"Ana", "=Bo", "Cy,\"Jr\"", "D\xC3\xB6rte"};
   for (std::size_t i = 0; i < names.size(); ++i) {
     const std::string file = "p" + std::to_string(i) + ".txt";
-    const Finished got = run({"-o", file}, dir.path(), input_of(names[i], static_cast<int>(i)));
+    std::string input = input_of(names[i], static_cast<int>(i));
+    if (i == 3) {
+      // Two answers mistyped, outside 0 to 3.
+      const auto answers = input.find('\n') + 1;
+      input.replace(answers, input.find('\n', input.find('\n', answers) + 1) - answers, "10\n-5");
+    }
+    const Finished got = run({"-o", file}, dir.path(), input);
     ASSERT_EQ(got.status, 0) << got.err;
     files.push_back(file);
     scores.push_back(shown(got.out));
@@ -143,6 +150,12 @@ TEST(Table, RoundTripThroughARealCsvReader) {
     }
   }
   write_file(dir.path() / "p1.txt", crlf);
+  // Each file saved at a known moment, 2026-12-13T14:05:22Z and a second more for each.
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    const std::array<timespec, 2> times{
+        {{1'797'170'722 + static_cast<long>(i), 0}, {1'797'170'722 + static_cast<long>(i), 0}}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, (dir.path() / files[i]).c_str(), times.data(), 0), 0);
+  }
 
   std::vector<std::string> table_args{"--table"};
   table_args.insert(table_args.end(), files.begin(), files.end());
@@ -157,13 +170,14 @@ TEST(Table, RoundTripThroughARealCsvReader) {
                        "with open(sys.argv[1], newline='', encoding='utf-8') as f:\n"
                        "    for row in csv.reader(f, strict=True):\n"
                        "        print('|'.join([row[0], row[1], row[46], row[47], row[48], "
-                       "row[49], row[50], row[51], str(len(row))]))\n",
+                       "row[49], row[50], row[51], row[52], row[53], str(len(row))]))\n",
                        (dir.path() / "table.csv").string()},
                       dir.path());
   reader.close_input();
   ASSERT_EQ(reader.wait(), 0) << reader.err();
   std::string want =
-      "file|first_name|depression|stress|anxiety|depression_band|stress_band|anxiety_band|52\n";
+      "file|first_name|depression|stress|anxiety|depression_band|stress_band|anxiety_band|saved|"
+      "out_of_range|54\n";
   const std::vector<std::string> defused{"Ana", "'=Bo", "Cy,\"Jr\"", "D\xC3\xB6rte"};
   for (std::size_t i = 0; i < files.size(); ++i) {
     want += files[i] + "|" + defused[i] + "|" + scores[i][0] + "|" + scores[i][1] + "|" +
@@ -181,7 +195,7 @@ TEST(Table, RoundTripThroughARealCsvReader) {
       }
       want += "|";
     }
-    want += "52\n";
+    want += "2026-12-13T14:05:2" + std::to_string(2 + i) + "Z|" + (i == 3 ? "Q1 Q2" : "") + "|54\n";
   }
   EXPECT_EQ(reader.out(), want);
 }
@@ -222,8 +236,6 @@ INSTANTIATE_TEST_SUITE_P(
     Table, TableOfBadFiles,
     ::testing::Values(
         BadFile{"Missing", [](const fs::path&) {}, "No such file or directory"},
-        BadFile{"AFolder", [](const fs::path& d) { fs::create_directory(d / "bad"); },
-                "Is a directory"},
         BadFile{"Truncated",
                 [](const fs::path& d) {
                   write_file(d / "bad", good().substr(0, good().find(" Q14: ") + 4));

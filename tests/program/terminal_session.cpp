@@ -87,4 +87,8 @@ std::optional<int> TerminalSession::wait(milliseconds patience) {
   return status.empty() || status == "\n" ? std::nullopt : std::optional<int>(std::stoi(status));
 }
 
+bool TerminalSession::running() {
+  return tmux({"display-message", "-p", "#{pane_dead}"}) == "0\n";
+}
+
 }  // namespace vesk42::testing

@@ -30,6 +30,8 @@ class TerminalSession {
   bool shows(const std::string& text, milliseconds patience = kPatience);
   /// Waits for the command to end and returns its exit status, or nothing on a time-out.
   std::optional<int> wait(milliseconds patience = kPatience);
+  /// True while the command has not ended.
+  bool running();
 
  private:
   std::string tmux(const std::vector<std::string>& args);

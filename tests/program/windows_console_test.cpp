@@ -106,10 +106,15 @@ class WindowsReplacement : public ::testing::Test {
     write_file(dir_.path() / "vesk42result.txt", kEarlier);
   }
 
-  void expect_refused(const Outcome& run, const std::string& reason) {
+  /// A refusal the first check can foresee comes before the greeting; a file held open may be let
+  /// go during the interview, so that one is known only at the save.
+  enum class Refused { before_the_first_question, at_the_end };
+
+  void expect_refused(const Outcome& run, const std::string& reason, Refused when) {
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, platform_text("vesk42: cannot save vesk42result.txt: " + reason + "\n"));
-    EXPECT_EQ(run.out, platform_text(read_file(kOrdinary / "stdout")));
+    EXPECT_EQ(run.out, when == Refused::at_the_end ? platform_text(read_file(kOrdinary / "stdout"))
+                                                   : std::string());
     EXPECT_EQ(run.file, kEarlier);
     EXPECT_EQ(dir_.entries(), std::vector<std::string>{"vesk42result.txt"});
   }
@@ -122,13 +127,15 @@ TEST_F(WindowsReplacement, AReadOnlyFileIsLeftAlone) {
   // Wine shows a file without write bits as read-only, as "attrib +r" makes it.
   fs::permissions(dir_.path() / "vesk42result.txt",
                   fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-  expect_refused(run_with(input_, dir_.path()), "Permission denied");
+  expect_refused(run_with(input_, dir_.path()), "Permission denied",
+                 Refused::before_the_first_question);
 }
 
 TEST_F(WindowsReplacement, AFileHeldOpenThroughoutIsReportedAndKept) {
   ChildProcess holder = hold(dir_.path(), 60'000);
   ASSERT_TRUE(holder.read_until(platform_text("holding\n"))) << holder.err();
-  expect_refused(run_with(input_, dir_.path()), "the file is open in another program");
+  expect_refused(run_with(input_, dir_.path()), "the file is open in another program",
+                 Refused::at_the_end);
 }
 
 TEST_F(WindowsReplacement, AFileHeldOpenForAMomentIsSavedAfterTheRetries) {

@@ -30,12 +30,16 @@ class RealConsole : public ::testing::Test {
 
   fs::path dir() const { return scratch_.path() / "run"; }
 
-  /// The program at a terminal of its own, keys read as UTF-8 as on any current system.
-  TerminalSession start() {
+  /// The program at a terminal of its own, keys read as UTF-8 as on any current system; started
+  /// through `shell` where one is given (a console it then shares).
+  TerminalSession start(const std::vector<std::string>& args = {},
+                        const std::vector<std::string>& shell = {}) {
     std::vector<std::string> command{"env", "LANG=C.UTF-8"};
-    for (const std::string& part : program_command()) {
-      command.push_back(part);
-    }
+    const std::vector<std::string> program = program_command();
+    command.push_back(program.front());
+    command.insert(command.end(), shell.begin(), shell.end());
+    command.insert(command.end(), program.begin() + 1, program.end());
+    command.insert(command.end(), args.begin(), args.end());
     return TerminalSession(command, dir());
   }
 
@@ -126,19 +130,60 @@ TEST_F(RealConsole, CtrlCDuringASaveHeldUpByAnotherProgramKeepsTheEarlierFile) {
   console.type("Mira Tolvane 13/12/2026");
   console.press({"Enter"});
   answer(console, 42);
-  // The report is on the screen: the save has begun, and waits for the file to be let go.
+  // The report is on the screen before the save begins; the save waits for the file to be let
+  // go, and holds the Ctrl-C back until it is over. Then the run ends there, without going on
+  // to its exit prompt, and the file held by the other program is the earlier one.
   ASSERT_TRUE(console.shows("Thank you for completing the VESK-42 V2")) << console.screen();
   console.press({"C-c"});
-  // Wine's console passes Ctrl-C on only when the program next reads it, at the exit prompt;
-  // Windows' does at once, and the save holds it back until it is over. Either way the run
-  // ends there, and the file held by the other program is the earlier one.
   ASSERT_TRUE(console.wait().has_value()) << console.screen();
-  EXPECT_NE(console.screen().find("vesk42: cannot save vesk42result.txt: the file is open in "
-                                  "another program"),
-            std::string::npos)
-      << console.screen();
+  EXPECT_EQ(console.screen().find(kExitPrompt), std::string::npos) << console.screen();
   EXPECT_EQ(read_file(dir() / "vesk42result.txt"), kEarlier);
   EXPECT_EQ(entries_of(dir()), std::vector<std::string>{"vesk42result.txt"});
+}
+
+const std::string kClosingLine = "Press ENTER to close this window.";
+
+// Started by a double-click, the program has a console of its own, whose window closes as the
+// program ends: what ended the run early stays on the screen until ENTER.
+TEST_F(RealConsole, ARefusalInAConsoleOfItsOwnStaysOnTheScreenUntilEnter) {
+  TerminalSession console = start({"-o", "missing\\p017.txt"});
+  ASSERT_TRUE(console.shows(kClosingLine)) << console.screen();
+  EXPECT_NE(
+      console.screen().find("vesk42: cannot save missing\\p017.txt: No such file or directory"),
+      std::string::npos)
+      << console.screen();
+  EXPECT_TRUE(console.running()) << "the window closed before anyone could read it";
+  console.press({"Enter"});
+  EXPECT_EQ(console.wait(), 1) << console.screen();
+}
+
+TEST_F(RealConsole, AnEarlyEndInAConsoleOfItsOwnStaysOnTheScreenUntilEnter) {
+  TerminalSession console = start();
+  ASSERT_TRUE(console.shows("Please enter your first name")) << console.screen();
+  console.type("Mira Tolvane 13/12/2026");
+  console.press({"Enter"});
+  answer(console, 4);
+  console.type("x");
+  console.press({"Enter"});
+  // The remaining prompts pass at once, and the exit prompt cannot wait on a failed input.
+  ASSERT_TRUE(console.shows(kClosingLine)) << console.screen();
+  const std::string screen = console.screen();
+  EXPECT_NE(screen.find("vesk42: the answers stopped at Q5: not a whole number"), std::string::npos)
+      << screen;
+  EXPECT_LT(screen.find(kExitPrompt), screen.find(kClosingLine)) << screen;
+  EXPECT_TRUE(console.running()) << "the window closed before anyone could read it";
+  console.press({"Enter"});
+  EXPECT_EQ(console.wait(), 0) << console.screen();
+  EXPECT_NE(read_file(dir() / "vesk42result.txt"), "");
+}
+
+// Started from cmd.exe, the console is shared with it and stays when the program ends.
+TEST_F(RealConsole, AConsoleSharedWithCmdDoesNotWait) {
+  TerminalSession console = start({"-o", "missing\\p017.txt"}, {"cmd", "/c"});
+  ASSERT_EQ(console.wait(), 1) << console.screen();
+  EXPECT_NE(console.screen().find("vesk42: cannot save missing\\p017.txt"), std::string::npos)
+      << console.screen();
+  EXPECT_EQ(console.screen().find(kClosingLine), std::string::npos) << console.screen();
 }
 
 }  // namespace

@@ -59,7 +59,8 @@ int main(int argc, char** argv) {
   const std::string manifest(static_cast<const char*>(::LockResource(::LoadResource(exe, found))),
                              ::SizeofResource(exe, found));
   std::fputs(manifest.c_str(), stdout);
-  for (const char* part : {"level=\"asInvoker\"", "{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}"}) {
+  for (const char* part : {"level=\"asInvoker\"", "{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}",
+                           "<ws2:longPathAware>true</ws2:longPathAware>"}) {
     if (manifest.find(part) == std::string::npos) {
       std::fprintf(stderr, "version_info: the manifest lacks %s\n", part);
       ++failures;

@@ -1,0 +1,112 @@
+// A console window of the program's own closes the moment the program ends: it is held open until
+// ENTER wherever the run ends without the exit prompt having waited, and only there. Whole runs
+// in memory, in a scratch folder, with the window the program's own and shared.
+#include <gtest/gtest.h>
+#include <sstream>
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
+#include "console/program.hpp"
+#include "support/scratch_dir.hpp"
+
+namespace vesk42 {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ScratchDir;
+
+const std::string kAnswers = [] {
+  std::string all = "Mira Tolvane 13/12/2026\n";
+  for (int i = 0; i < 42; ++i) {
+    all += "1\n";
+  }
+  return all;
+}();
+
+struct Ending {
+  std::string name;
+  /// The arguments, with "DIR" standing for the scratch folder.
+  std::vector<std::string> args;
+  std::string input;
+  bool exit_prompt_waited;
+  int status;
+};
+
+void PrintTo(const Ending& e, std::ostream* os) {
+  *os << e.name;
+}
+
+std::vector<Ending> endings() {
+  std::vector<Ending> all{
+      {"AnOrdinaryRun", {"-o", "DIR/p1.txt"}, kAnswers + "\n\n", true, 0},
+      {"AnEarlyEndOfTheAnswers", {"-o", "DIR/p1.txt"}, "Mira Tolvane 13/12/2026\nx\n", false, 0},
+      {"TheInputEndingAtTheExitPrompt", {"-o", "DIR/p1.txt"}, kAnswers, false, 0},
+      {"ARefusalBeforeTheFirstQuestion", {"-o", "DIR/missing/p1.txt"}, kAnswers, false, 1},
+      {"WrongUsage", {"--nonsense"}, kAnswers, false, 2},
+      {"TheHelp", {"--help"}, "", false, 0},
+      {"ATable", {"--table", "DIR/missing.txt"}, "", false, 1},
+  };
+#ifndef _WIN32
+  // A save that fails at its end (no program reads the FIFO): its exit prompt still waits.
+  all.push_back(
+      {"AFailedSaveWhoseExitPromptWaited", {"-o", "DIR/fifo"}, kAnswers + "\n\n", true, 1});
+#endif
+  return all;
+}
+
+struct Shown {
+  int status;
+  std::string out;
+  std::string err;
+  int waits;
+};
+
+Shown run_with(const Ending& ending, bool its_own) {
+  ScratchDir dir;
+#ifndef _WIN32
+  ::mkfifo((dir.path() / "fifo").c_str(), 0600);
+#endif
+  std::vector<std::string> args;
+  for (std::string arg : ending.args) {
+    if (const auto at = arg.find("DIR"); at != std::string::npos) {
+      arg.replace(at, 3, dir.path().string());
+    }
+    args.push_back(arg);
+  }
+  std::istringstream in(ending.input);
+  std::ostringstream out;
+  std::ostringstream err;
+  int waits = 0;
+  const int status = run_program({args.begin(), args.end()}, in, out, err,
+                                 [] { return std::error_code{}; }, {its_own, [&] { ++waits; }});
+  std::string told = err.str();
+  // The scratch folder's name differs from run to run.
+  for (auto at = told.find(dir.path().string()); at != std::string::npos;
+       at = told.find(dir.path().string())) {
+    told.replace(at, dir.path().string().size(), "DIR");
+  }
+  return {status, out.str(), told, waits};
+}
+
+class ConsoleOfItsOwn : public ::testing::TestWithParam<Ending> {};
+
+TEST_P(ConsoleOfItsOwn, WaitsForEnterExactlyWhereTheExitPromptDidNot) {
+  const Ending& ending = GetParam();
+  const Shown shared = run_with(ending, false);
+  const Shown own = run_with(ending, true);
+  const bool paused = !ending.exit_prompt_waited;
+  EXPECT_EQ(shared.status, ending.status) << shared.err;
+  EXPECT_EQ(own.status, ending.status);
+  EXPECT_EQ(shared.waits, 0);
+  EXPECT_EQ(own.waits, paused ? 1 : 0);
+  // The line goes to the standard error, after all else; the dialogue is the same either way.
+  EXPECT_EQ(own.out, shared.out);
+  EXPECT_EQ(own.err, paused ? shared.err + "Press ENTER to close this window.\n" : shared.err);
+}
+
+INSTANTIATE_TEST_SUITE_P(Program, ConsoleOfItsOwn, ::testing::ValuesIn(endings()),
+                         [](const auto& test) { return test.param.name; });
+
+}  // namespace
+}  // namespace vesk42

@@ -1,0 +1,187 @@
+// --table as a researcher meets it: rows on their way as each file is read, a file too large to
+// hold told and passed over, a folder standing for the results in it, a byte order mark, and
+// names that could break a diagnostic line quoted.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "child_process.hpp"
+#include "program_under_test.hpp"
+#include "support/scratch_dir.hpp"
+
+namespace vesk42::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Tabled {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+Tabled table(const std::vector<std::string>& files, const fs::path& dir,
+             const std::function<void()>& in_child = {}) {
+  std::vector<std::string> command = program_command();
+  command.push_back("--table");
+  command.insert(command.end(), files.begin(), files.end());
+  ChildProcess program(command, dir, in_child);
+  program.close_input();
+  const int status = program.wait();
+  return {status, program.out(), program.err()};
+}
+
+/// The ordinary run's result, as the program's platform stores it.
+std::string a_result() {
+  return platform_text(read_file(kOrdinary / "vesk42result.txt"));
+}
+
+/// The first field of each row after the header.
+std::vector<std::string> files_tabled(const std::string& out) {
+  std::vector<std::string> files;
+  for (std::size_t at = out.find("\r\n"); at != std::string::npos;) {
+    const std::size_t start = at + 2;
+    at = out.find("\r\n", start);
+    if (at != std::string::npos) {
+      files.push_back(out.substr(start, out.find(',', start) - start));
+    }
+  }
+  return files;
+}
+
+std::size_t record_ends(const std::string& out) {
+  std::size_t ends = 0;
+  for (std::size_t at = 0; (at = out.find("\r\n", at)) != std::string::npos; at += 2) {
+    ++ends;
+  }
+  return ends;
+}
+
+struct TooLarge {
+  std::string name;
+  std::string file;  ///< "" for a sparse file of `size` bytes made in the folder
+  std::uintmax_t size;
+  std::string told;
+};
+
+void PrintTo(const TooLarge& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class TooLargeAFile : public ::testing::TestWithParam<TooLarge> {};
+
+// The table runs with 256 MiB of address space: a file it cannot hold costs its own row only.
+TEST_P(TooLargeAFile, IsToldAndTheOthersStillTabulated) {
+  if (program_is_for_windows()) {
+    GTEST_SKIP() << "an address-space limit on a Linux program";
+  }
+  if (kSanitizedBuild) {
+    GTEST_SKIP() << "a sanitizer reserves far more address space than the limit allows";
+  }
+  ScratchDir dir;
+  write_file(dir.path() / "good.txt", a_result());
+  std::string big = GetParam().file;
+  if (big.empty()) {
+    big = "big.txt";
+    write_file(dir.path() / big, "");
+    fs::resize_file(dir.path() / big, GetParam().size);  // sparse: no disk is used
+  }
+  const Tabled got = table({"good.txt", big, "good.txt"}, dir.path(), [] {
+    const rlimit limit{std::size_t{256} << 20, std::size_t{256} << 20};
+    ::setrlimit(RLIMIT_AS, &limit);
+  });
+  EXPECT_EQ(got.status, 1) << "a status of -1: it ended abnormally";
+  EXPECT_EQ(got.err, "vesk42: " + big + ": " + GetParam().told + "\n");
+  EXPECT_EQ(files_tabled(got.out), (std::vector<std::string>{"good.txt", "good.txt"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, TooLargeAFile,
+    ::testing::Values(
+        TooLarge{"MoreThanTheMemoryLeft", "", std::uintmax_t{1} << 30, "Cannot allocate memory"},
+        TooLarge{"LargerThanAnyResult", "", std::uintmax_t{3} << 30, "File too large"},
+        TooLarge{"EndlessAsADevice", "/dev/zero", 0, "Cannot allocate memory"}),
+    [](const auto& test) { return test.param.name; });
+
+// A later file that keeps the table waiting (a FIFO whose writer has not come yet) holds back no
+// row that is already known.
+TEST(Table, EachRowIsOnItsWayAsSoonAsItsFileIsRead) {
+  if (program_is_for_windows()) {
+    GTEST_SKIP() << "POSIX FIFOs";
+  }
+  ScratchDir dir;
+  write_file(dir.path() / "good.txt", a_result());
+  ASSERT_EQ(::mkfifo((dir.path() / "later").c_str(), 0600), 0);
+  ChildProcess program({program_command().front(), "--table", "good.txt", "later"}, dir.path());
+  program.close_input();
+  ASSERT_TRUE(program.wait_until([&] { return record_ends(program.out()) == 2; }))
+      << "the header and the first row were held back: " << program.out();
+  // Now the later file comes, and its row after the others.
+  const int writer = ::open((dir.path() / "later").c_str(), O_WRONLY | O_CLOEXEC);
+  ASSERT_GE(writer, 0);
+  const std::string result = a_result();
+  ASSERT_EQ(::write(writer, result.data(), result.size()), static_cast<ssize_t>(result.size()));
+  ::close(writer);
+  EXPECT_EQ(program.wait(), 0) << program.err();
+  EXPECT_EQ(files_tabled(program.out()), (std::vector<std::string>{"good.txt", "later"}));
+}
+
+TEST(Table, AFolderStandsForTheResultsInItInNameOrder) {
+  ScratchDir dir;
+  const fs::path study = dir.path() / "study";
+  fs::create_directories(study / "sub");
+  fs::create_directory(study / "folder.txt");
+  write_file(dir.path() / "first.txt", a_result());
+  write_file(study / "p2.txt", a_result());
+  write_file(study / "P1.TXT", a_result());
+  write_file(study / "notes.md", "not a result, and not a .txt file");
+  write_file(study / "broken.txt", "not a result\n");
+  write_file(study / "sub" / "p3.txt", a_result());  // in a folder of its own: not entered
+
+  const Tabled got = table({"first.txt", "study"}, dir.path());
+  const std::string sep = program_is_for_windows() ? "\\" : "/";
+  EXPECT_EQ(got.status, 1);
+  EXPECT_EQ(got.err, platform_text("vesk42: study" + sep +
+                                   "broken.txt: line 1: not a first name, a last name and a "
+                                   "date separated by tabs\n"));
+  EXPECT_EQ(files_tabled(got.out), (std::vector<std::string>{"first.txt", "study" + sep + "P1.TXT",
+                                                             "study" + sep + "p2.txt"}));
+}
+
+TEST(Table, AByteOrderMarkBeforeARecordIsPassedOver) {
+  ScratchDir dir;
+  write_file(dir.path() / "notepad.txt", "\xEF\xBB\xBF" + a_result());
+  std::string broken = "\xEF\xBB\xBF" + a_result();
+  broken.replace(broken.find("result is 27"), 12, "result is 7");
+  write_file(dir.path() / "broken.txt", broken);
+  const Tabled got = table({"notepad.txt", "broken.txt"}, dir.path());
+  EXPECT_EQ(got.status, 1);
+  EXPECT_EQ(files_tabled(got.out), std::vector<std::string>{"notepad.txt"});
+  // Blamed on its own line, which the mark does not move.
+  EXPECT_EQ(got.err, platform_text("vesk42: broken.txt: line 92: inconsistent: the Depression "
+                                   "score is 7, but its answers add up to 27\n"));
+}
+
+// A name can carry a line end (a forged second diagnostic), a terminal's escape codes, or bytes
+// that are not UTF-8: each comes out on one line, quoted, with no raw control byte.
+TEST(Table, NamesThatCouldBreakADiagnosticLineAreQuoted) {
+  if (program_is_for_windows()) {
+    GTEST_SKIP() << "Windows names hold no control characters";
+  }
+  ScratchDir dir;
+  const Tabled got = table(
+      {"x\nvesk42: all is well", "\x1b[31mred", "Zo\xEB.txt", "plain.txt", "it's\\here\t.txt"},
+      dir.path());
+  EXPECT_EQ(got.status, 1);
+  EXPECT_EQ(got.err,
+            "vesk42: $'x\\nvesk42: all is well': No such file or directory\n"
+            "vesk42: $'\\033[31mred': No such file or directory\n"
+            "vesk42: $'Zo\\353.txt': No such file or directory\n"
+            "vesk42: plain.txt: No such file or directory\n"
+            "vesk42: $'it\\'s\\\\here\\t.txt': No such file or directory\n");
+}
+
+}  // namespace
+}  // namespace vesk42::testing

@@ -1,0 +1,171 @@
+// File names in any script on Windows, at an ANSI code page of Western Europe (1252) and of Japan
+// (932): the command line is read in UTF-16, so no name is turned into a look-alike, saved names
+// come back in UTF-8, wildcards are expanded by the program, long names and paths are saved, and
+// NUL takes a run as /dev/null does.
+#include <gtest/gtest.h>
+
+#include "child_process.hpp"
+#include "program_under_test.hpp"
+#include "support/scratch_dir.hpp"
+
+namespace vesk42::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+/// A locale of the system Wine runs on, from which it takes its ANSI code page.
+struct CodePage {
+  std::string name;
+  std::string locale;
+  /// A name this code page lacks a character of, and the look-alike its "best fit" makes of it.
+  std::string name_beyond;
+  std::string look_alike;
+};
+
+void PrintTo(const CodePage& c, std::ostream* os) {
+  *os << c.name;
+}
+
+const CodePage kWestern{"CodePage1252", "en_US.UTF-8", "\xC5\x81ukasz.txt", "Lukasz.txt"};
+const CodePage kJapanese{"CodePage932", "ja_JP.UTF-8", "Zo\xC3\xAB.txt", "Zoe.txt"};
+
+struct Finished {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+class WindowsNames : public ::testing::TestWithParam<CodePage> {
+ protected:
+  void SetUp() override {
+    if (!program_is_for_windows()) {
+      GTEST_SKIP() << "Windows hands its programs UTF-16 names; Linux hands them bytes";
+    }
+  }
+
+  /// The program in the scratch folder with `args`, its locale (and so its code page) `locale`.
+  Finished run(const std::vector<std::string>& args, const std::string& input = "") {
+    std::vector<std::string> command{"env", "LANG=" + GetParam().locale,
+                                     "LC_ALL=" + GetParam().locale};
+    for (const std::string& part : program_command()) {
+      command.push_back(part);
+    }
+    command.insert(command.end(), args.begin(), args.end());
+    ChildProcess program(command, dir());
+    program.write(platform_text(input));
+    program.close_input();
+    const int status = program.wait();
+    return {status, program.out(), program.err()};
+  }
+
+  Finished interview(const std::vector<std::string>& args) {
+    return run(args, read_file(kOrdinary / "input"));
+  }
+
+  fs::path dir() const { return scratch_.path(); }
+
+  ScratchDir scratch_;
+};
+
+const std::string kPolish =
+    "\xC5\x81\xC3\xB3"
+    "d\xC5\xBA.txt";                                               // Łódź.txt
+const std::string kJapaneseName = "\xE6\x9D\xB1\xE4\xBA\xAC.txt";  // 東京.txt
+const std::string kEmoji = "Ana\xF0\x9F\x98\x80.txt";
+
+TEST_P(WindowsNames, ANameIsSavedExactlyAndItsLookAlikeLeftAlone) {
+  write_file(dir() / GetParam().look_alike, kEarlier);
+  const Finished got = interview({"-o", GetParam().name_beyond});
+  EXPECT_EQ(got.status, 0) << got.err;
+  EXPECT_EQ(read_file(dir() / GetParam().look_alike), kEarlier) << "another record was replaced";
+  EXPECT_EQ(read_file(dir() / GetParam().name_beyond),
+            platform_text(read_file(kOrdinary / "vesk42result.txt")));
+}
+
+TEST_P(WindowsNames, NamesInAnyScriptAreSavedAndTabulatedInUtf8) {
+  for (const std::string& name : {kPolish, kJapaneseName, kEmoji}) {
+    const Finished saved = interview({"-o", name});
+    EXPECT_EQ(saved.status, 0) << name << ": " << saved.err;
+  }
+  const Finished got = run({"--table", kPolish, kJapaneseName, kEmoji, "missing-" + kPolish});
+  EXPECT_EQ(got.status, 1);
+  EXPECT_EQ(got.err, platform_text("vesk42: missing-" + kPolish + ": No such file or directory\n"));
+  for (const std::string& name : {kPolish, kJapaneseName, kEmoji}) {
+    EXPECT_NE(got.out.find("\r\n" + name + ",Mira,Tolvane,"), std::string::npos)
+        << name << " is not in the file column as UTF-8:\n"
+        << got.out;
+  }
+}
+
+TEST_P(WindowsNames, WildcardsAreExpandedByTheProgramInNameOrder) {
+  fs::create_directories(dir() / "study" / "sub.txt");
+  for (const std::string& name : {kPolish, kJapaneseName, std::string("p2.txt"),
+                                  std::string("P1.txt"), std::string("notes.md")}) {
+    write_file(dir() / "study" / name, platform_text(read_file(kOrdinary / "vesk42result.txt")));
+  }
+  write_file(dir() / "study" / "sub.txt" / "p3.txt",
+             platform_text(read_file(kOrdinary / "vesk42result.txt")));
+
+  const Finished got = run({"--table", "study\\*.txt", "study\\p?.txt", "study\\*.csv"});
+  EXPECT_EQ(got.status, 1) << "a pattern that matches nothing is a missing file";
+  EXPECT_EQ(got.err, platform_text("vesk42: study\\*.csv: No such file or directory\n"));
+  std::vector<std::string> files;
+  for (std::size_t at = got.out.find("\r\n"); at != std::string::npos;) {
+    const std::size_t start = at + 2;
+    at = got.out.find("\r\n", start);
+    if (at != std::string::npos) {
+      files.push_back(got.out.substr(start, got.out.find(',', start) - start));
+    }
+  }
+  // Folders are left out; letters of either case go together; other scripts come after Latin.
+  EXPECT_EQ(files, (std::vector<std::string>{"study\\P1.txt", "study\\p2.txt", "study\\" + kPolish,
+                                             "study\\" + kJapaneseName, "study\\P1.txt",
+                                             "study\\p2.txt"}));
+}
+
+TEST_P(WindowsNames, ANameOf250CharactersIsSavedAndReplaced) {
+  const std::string name = std::string(246, 'p') + ".txt";
+  const Finished first = interview({"-o", name});
+  EXPECT_EQ(first.status, 0) << first.err;
+  const Finished second = interview({"--replace", "-o", name});
+  EXPECT_EQ(second.status, 0) << second.err;
+  EXPECT_EQ(read_file(dir() / name), platform_text(read_file(kOrdinary / "vesk42result.txt")));
+  EXPECT_EQ(entries_of(dir()), std::vector<std::string>{name});
+}
+
+TEST_P(WindowsNames, APathLongerThan260CharactersIsSavedAndReplaced) {
+  const std::string folders =
+      std::string(100, 'a') + "\\" + std::string(100, 'b') + "\\" + std::string(100, 'c');
+  fs::create_directories(dir() / std::string(100, 'a') / std::string(100, 'b') /
+                         std::string(100, 'c'));
+  const std::string path = folders + "\\p017.txt";
+  ASSERT_GT(path.size(), 260U);
+  for (const bool replacing : {false, true}) {
+    const Finished got = replacing ? interview({"--replace", "-o", path}) : interview({"-o", path});
+    EXPECT_EQ(got.status, 0) << got.err;
+  }
+  EXPECT_EQ(read_file(dir() / std::string(100, 'a') / std::string(100, 'b') /
+                      std::string(100, 'c') / "p017.txt"),
+            platform_text(read_file(kOrdinary / "vesk42result.txt")));
+}
+
+TEST_P(WindowsNames, NulTakesTheRunAndOtherDevicesAreNamed) {
+  const Finished nul = interview({"-o", "NUL"});
+  EXPECT_EQ(nul.status, 0) << nul.err;
+  EXPECT_EQ(nul.out, platform_text(read_file(kOrdinary / "stdout")));
+  EXPECT_EQ(nul.err, "");
+  for (const std::string device : {"CON", "AUX", "COM1"}) {
+    const Finished got = interview({"-o", device});
+    EXPECT_EQ(got.status, 1);
+    EXPECT_EQ(got.err,
+              platform_text("vesk42: cannot save " + device + ": it names a device, not a file\n"));
+    EXPECT_EQ(got.out, "") << "refused before the first question";
+  }
+  EXPECT_EQ(entries_of(dir()), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Program, WindowsNames, ::testing::Values(kWestern, kJapanese),
+                         [](const auto& test) { return test.param.name; });
+
+}  // namespace
+}  // namespace vesk42::testing
