@@ -3,9 +3,11 @@
 // come back in UTF-8, wildcards are expanded by the program, long names and paths are saved, and
 // NUL takes a run as /dev/null does.
 #include <gtest/gtest.h>
+#include <locale.h>
 
 #include "child_process.hpp"
 #include "program_under_test.hpp"
+#include "support/requirements.hpp"
 #include "support/scratch_dir.hpp"
 
 namespace vesk42::testing {
@@ -41,6 +43,11 @@ class WindowsNames : public ::testing::TestWithParam<CodePage> {
     if (!program_is_for_windows()) {
       GTEST_SKIP() << "Windows hands its programs UTF-16 names; Linux hands them bytes";
     }
+    // Without the locale Wine reads the test's UTF-8 arguments as ASCII, and takes another code
+    // page.
+    const locale_t locale = ::newlocale(LC_ALL_MASK, GetParam().locale.c_str(), nullptr);
+    VESK42_REQUIRE(locale != nullptr, "the locale " + GetParam().locale + " (locale-gen)");
+    ::freelocale(locale);
   }
 
   /// The program in the scratch folder with `args`, its locale (and so its code page) `locale`.
