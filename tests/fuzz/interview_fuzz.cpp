@@ -92,7 +92,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // What is told after the save, one line each: where an input that stopped before all 42
   // answers were taken stopped (and nothing for a complete one), then the answers outside 0 to 3
   // (and nothing when all lie within), all but one that the input stopped at, kept at a limit.
-  std::string_view told = err.str();
+  const std::string told_text = err.str();
+  std::string_view told = told_text;
   const auto take_line = [&](std::string_view start) {
     if (!told.starts_with(start) || told.find('\n') == std::string_view::npos) {
       return std::string_view();
