@@ -61,13 +61,22 @@ std::size_t record_ends(const std::string& out) {
 
 struct TooLarge {
   std::string name;
-  std::string file;  ///< "" for a sparse file of `size` bytes made in the folder
-  std::uintmax_t size;
+  /// Makes the file in the folder given, or names one elsewhere, and returns its name.
+  std::function<std::string(const fs::path&)> make;
   std::string told;
 };
 
 void PrintTo(const TooLarge& c, std::ostream* os) {
   *os << c.name;
+}
+
+/// A sparse file of `size` bytes: no disk is used.
+std::function<std::string(const fs::path&)> sparse(std::uintmax_t size) {
+  return [size](const fs::path& dir) {
+    write_file(dir / "big.txt", "");
+    fs::resize_file(dir / "big.txt", size);
+    return std::string("big.txt");
+  };
 }
 
 class TooLargeAFile : public ::testing::TestWithParam<TooLarge> {};
@@ -82,12 +91,7 @@ TEST_P(TooLargeAFile, IsToldAndTheOthersStillTabulated) {
   }
   ScratchDir dir;
   write_file(dir.path() / "good.txt", a_result());
-  std::string big = GetParam().file;
-  if (big.empty()) {
-    big = "big.txt";
-    write_file(dir.path() / big, "");
-    fs::resize_file(dir.path() / big, GetParam().size);  // sparse: no disk is used
-  }
+  const std::string big = GetParam().make(dir.path());
   const Tabled got = table({"good.txt", big, "good.txt"}, dir.path(), [] {
     const rlimit limit{std::size_t{256} << 20, std::size_t{256} << 20};
     ::setrlimit(RLIMIT_AS, &limit);
@@ -100,9 +104,24 @@ TEST_P(TooLargeAFile, IsToldAndTheOthersStillTabulated) {
 INSTANTIATE_TEST_SUITE_P(
     Table, TooLargeAFile,
     ::testing::Values(
-        TooLarge{"MoreThanTheMemoryLeft", "", std::uintmax_t{1} << 30, "Cannot allocate memory"},
-        TooLarge{"LargerThanAnyResult", "", std::uintmax_t{3} << 30, "File too large"},
-        TooLarge{"EndlessAsADevice", "/dev/zero", 0, "Cannot allocate memory"}),
+        TooLarge{"MoreThanTheMemoryLeft", sparse(std::uintmax_t{1} << 30),
+                 "Cannot allocate memory"},
+        TooLarge{"LargerThanAnyResult", sparse(std::uintmax_t{3} << 30), "File too large"},
+        TooLarge{"EndlessAsADevice", [](const fs::path&) { return std::string("/dev/zero"); },
+                 "Cannot allocate memory"},
+        // Read whole in 200 MiB, then a first name of 100 MiB is more than the memory left.
+        TooLarge{"ANameLargerThanTheMemoryLeftOnceTheFileIsRead",
+                 [](const fs::path& dir) {
+                   std::string text = a_result();
+                   const std::string name(std::size_t{100} << 20, 'M');
+                   for (auto at = text.find("Mira"); at != std::string::npos;
+                        at = text.find("Mira", at + name.size())) {
+                     text.replace(at, 4, name);
+                   }
+                   write_file(dir / "huge_name.txt", text);
+                   return std::string("huge_name.txt");
+                 },
+                 "Cannot allocate memory"}),
     [](const auto& test) { return test.param.name; });
 
 // A later file that keeps the table waiting (a FIFO whose writer has not come yet) holds back no
