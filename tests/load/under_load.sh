@@ -1,7 +1,8 @@
 #!/bin/sh
 # Runs the whole suite of a test preset again and again while every core is kept busy, to find
 # the tests that fail by chance: a deadline that load stretches, a screen read before it is
-# drawn. Prints each run's result and the tests that failed, and exits with status 1 if any did.
+# drawn. Prints each run's result and the tests that failed, keeps the whole output of each failed
+# run (its path is printed), and exits with status 1 if any run failed.
 # Usage: tests/load/under_load.sh PRESET RUNS   (PRESET: test or windows, built by its workflow)
 # Needs stress-ng (Debian: apt-get install stress-ng).
 set -eu
@@ -11,7 +12,7 @@ cd "$(dirname "$0")/../.."
 log=$(mktemp -d)
 stress-ng --cpu "$(nproc)" --quiet &
 load=$!
-trap 'kill "$load" 2>/dev/null || true; rm -rf "$log"' EXIT
+trap 'kill "$load" 2>/dev/null || true; rm -f "$log/run"; rmdir "$log" 2>/dev/null || true' EXIT
 failed_runs=0
 run=1
 while [ "$run" -le "$runs" ]; do
@@ -21,6 +22,8 @@ while [ "$run" -le "$runs" ]; do
     failed_runs=$((failed_runs + 1))
     echo "run $run of $runs: FAILED"
     sed -n '/The following tests FAILED:/,$p' "$log/run"
+    cp "$log/run" "$log/failed-run-$run"
+    echo "its whole output: $log/failed-run-$run"
   fi
   run=$((run + 1))
 done
