@@ -21,8 +21,9 @@ int run(const std::vector<std::string_view>& args) {
   std::ostream out(&output);
   std::ostream err(&errors);
   err.setf(std::ios::unitbuf);  // a failure line is shown the moment it is written
-  return vesk42::run_program(args, in, out, err, [&] { return output.error(); },
-                             {vesk42::console_is_its_own(), vesk42::wait_for_enter});
+  return vesk42::run_program(
+      args, in, out, err, [&] { return output.error(); },
+      {vesk42::console_is_its_own(), vesk42::forget_typed_ahead, vesk42::wait_for_enter});
 }
 
 }  // namespace

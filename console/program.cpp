@@ -109,6 +109,7 @@ int run_program(const std::vector<std::string_view>& args, std::istream& in, std
   const int status =
       run_mode(parse_command_line(args), in, out, err, output_error, exit_prompt_waited);
   if (pause_before_closing(window.its_own, exit_prompt_waited)) {
+    window.forget_typed_ahead();
     // On the standard error, so that the standard output's dialogue stays as it always is.
     err << "Press ENTER to close this window." << std::endl;
     window.wait_for_enter();

@@ -9,6 +9,9 @@ namespace vesk42 {
 /// which closes the moment the program ends.
 struct ConsoleWindow {
   bool its_own = false;
+  /// Drops the keys typed so far: done before the line asking for ENTER is shown, so that what
+  /// was typed ahead cannot close the window, and a key pressed once the line shows always can.
+  std::function<void()> forget_typed_ahead;
   std::function<void()> wait_for_enter;
 };
 

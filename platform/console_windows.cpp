@@ -111,13 +111,17 @@ bool console_is_its_own() {
   return ::GetConsoleProcessList(programs.data(), static_cast<DWORD>(programs.size())) == 1;
 }
 
+void forget_typed_ahead() {
+  if (const HANDLE console = console_of(0)) {
+    ::FlushConsoleInputBuffer(console);
+  }
+}
+
 void wait_for_enter() {
   const HANDLE console = console_of(0);
   if (console == nullptr) {
     return;
   }
-  // Keys typed ahead, before the last lines were there to read, must not close the window.
-  ::FlushConsoleInputBuffer(console);
   for (;;) {
     std::array<wchar_t, 256> units{};
     DWORD got = 0;

@@ -3,6 +3,8 @@
 // in memory, in a scratch folder, with the window the program's own and shared.
 #include <gtest/gtest.h>
 #include <sstream>
+#include <string>
+#include <vector>
 #ifndef _WIN32
 #include <sys/stat.h>
 #endif
@@ -59,7 +61,8 @@ struct Shown {
   int status;
   std::string out;
   std::string err;
-  int waits;
+  /// What the window was asked to do, and whether the line was on the screen by then.
+  std::vector<std::string> steps;
 };
 
 Shown run_with(const Ending& ending, bool its_own) {
@@ -77,16 +80,21 @@ Shown run_with(const Ending& ending, bool its_own) {
   std::istringstream in(ending.input);
   std::ostringstream out;
   std::ostringstream err;
-  int waits = 0;
-  const int status = run_program({args.begin(), args.end()}, in, out, err,
-                                 [] { return std::error_code{}; }, {its_own, [&] { ++waits; }});
+  std::vector<std::string> steps;
+  const auto step = [&](const std::string& name) {
+    const bool line_shown = err.str().ends_with("Press ENTER to close this window.\n");
+    steps.push_back(name + (line_shown ? " with the line shown" : " before the line"));
+  };
+  const int status =
+      run_program({args.begin(), args.end()}, in, out, err, [] { return std::error_code{}; },
+                  {its_own, [&] { step("forget"); }, [&] { step("wait"); }});
   std::string told = err.str();
   // The scratch folder's name differs from run to run.
   for (auto at = told.find(dir.path().string()); at != std::string::npos;
        at = told.find(dir.path().string())) {
     told.replace(at, dir.path().string().size(), "DIR");
   }
-  return {status, out.str(), told, waits};
+  return {status, out.str(), told, steps};
 }
 
 class ConsoleOfItsOwn : public ::testing::TestWithParam<Ending> {};
@@ -98,8 +106,11 @@ TEST_P(ConsoleOfItsOwn, WaitsForEnterExactlyWhereTheExitPromptDidNot) {
   const bool paused = !ending.exit_prompt_waited;
   EXPECT_EQ(shared.status, ending.status) << shared.err;
   EXPECT_EQ(own.status, ending.status);
-  EXPECT_EQ(shared.waits, 0);
-  EXPECT_EQ(own.waits, paused ? 1 : 0);
+  EXPECT_EQ(shared.steps, std::vector<std::string>{});
+  // Keys typed ahead are dropped before the line shows, never after: a key pressed once it shows
+  // must close the window.
+  const std::vector<std::string> pause{"forget before the line", "wait with the line shown"};
+  EXPECT_EQ(own.steps, paused ? pause : std::vector<std::string>{});
   // The line goes to the standard error, after all else; the dialogue is the same either way.
   EXPECT_EQ(own.out, shared.out);
   EXPECT_EQ(own.err, paused ? shared.err + "Press ENTER to close this window.\n" : shared.err);
