@@ -7,24 +7,29 @@
 #include "support/scratch_dir.hpp"
 
 namespace vesk42::testing {
-namespace {}  // namespace
+namespace {
+
+// Runs the command as its child, so that its end is seen by waiting on it, then keeps its exit
+// status and says it has ended. tmux's own notice of a pane's end cannot be relied on: at
+// times it never collects a Wine program that has ended, and the pane stays "running".
+// The shell survives a SIGINT of its own (the program's is its own business) and keeps no
+// signal ignored for the program.
+constexpr std::string_view kEndTeller =
+    "trap : INT; status_file=$1 socket=$2; shift 2; \"$@\"; echo $? >\"$status_file.part\"; "
+    "mv \"$status_file.part\" \"$status_file\"; exec tmux -S \"$socket\" wait-for -S ended";
+
+}  // namespace
 
 TerminalSession::TerminalSession(const std::vector<std::string>& command,
                                  const std::filesystem::path& dir)
-    : socket_(dir.parent_path() / "tmux.socket") {
-  // The pane stays when the command ends, so that its screen and exit status can be read, and
-  // its end is signalled for `wait`. The command runs under no shell: Ctrl-C reaches it alone.
+    : socket_(dir.parent_path() / "tmux.socket"), status_(dir.parent_path() / "exit.status") {
+  // The pane stays when the command ends, so that its screen can still be read.
   std::vector<std::string> args{"start-server",
                                 ";",
                                 "set-option",
                                 "-g",
                                 "remain-on-exit",
                                 "on",
-                                ";",
-                                "set-hook",
-                                "-g",
-                                "pane-died",
-                                "wait-for -S ended",
                                 ";",
                                 "new-session",
                                 "-d",
@@ -33,7 +38,13 @@ TerminalSession::TerminalSession(const std::vector<std::string>& command,
                                 "-y",
                                 "50",
                                 "-c",
-                                dir.string()};
+                                dir.string(),
+                                "sh",
+                                "-c",
+                                std::string(kEndTeller),
+                                "end-teller",
+                                status_.string(),
+                                socket_.string()};
   args.insert(args.end(), command.begin(), command.end());
   tmux(args);
 }
@@ -83,12 +94,11 @@ std::optional<int> TerminalSession::wait(milliseconds patience) {
   if (ended.wait(patience) != 0) {
     return std::nullopt;
   }
-  const std::string status = tmux({"display-message", "-p", "#{pane_dead_status}"});
-  return status.empty() || status == "\n" ? std::nullopt : std::optional<int>(std::stoi(status));
+  return std::stoi(read_file(status_));
 }
 
 bool TerminalSession::running() {
-  return tmux({"display-message", "-p", "#{pane_dead}"}) == "0\n";
+  return !std::filesystem::exists(status_);
 }
 
 }  // namespace vesk42::testing

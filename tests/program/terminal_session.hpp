@@ -37,6 +37,7 @@ class TerminalSession {
   std::string tmux(const std::vector<std::string>& args);
 
   std::filesystem::path socket_;
+  std::filesystem::path status_;  ///< the command's exit status, once it has ended
 };
 
 }  // namespace vesk42::testing

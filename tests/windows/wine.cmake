@@ -6,7 +6,8 @@ endif()
 
 set(VESK42_WINE_PREFIX "${CMAKE_BINARY_DIR}/wine-prefix")
 add_test(NAME wine_session_start
-         COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/wine-session start ${VESK42_WINE_PREFIX})
+         COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/wine-session start ${VESK42_WINE_PREFIX}
+                 $<TARGET_FILE:keep_desktop>)
 add_test(NAME wine_session_stop
          COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/wine-session stop ${VESK42_WINE_PREFIX})
 set_tests_properties(wine_session_start PROPERTIES FIXTURES_SETUP wine TIMEOUT 120)
