@@ -7,7 +7,6 @@
 #include <ctime>
 #include <fcntl.h>
 #include <linux/magic.h>
-#include <new>
 #include <string_view>
 #include <sys/random.h>
 #include <sys/stat.h>
@@ -16,6 +15,7 @@
 
 #include "platform/access_control.hpp"
 #include "platform/file_system.hpp"
+#include "platform/read_to_end.hpp"
 
 namespace vesk42::file_system {
 namespace {
@@ -367,34 +367,12 @@ std::error_code read_whole_file(const std::string& path, std::string& content, s
   } else if (S_ISREG(status.st_mode) && static_cast<std::uintmax_t>(status.st_size) > limit) {
     error = error_of(EFBIG);
   }
-  try {
-    if (!error && S_ISREG(status.st_mode)) {
-      content.reserve(static_cast<std::size_t>(status.st_size));
-    }
-    std::array<char, 65536> block{};
-    while (!error) {
-      const ssize_t got = ::read(fd, block.data(), block.size());
-      if (got < 0 && errno == EINTR) {
-        continue;
-      }
-      if (got <= 0) {
-        error = got < 0 ? last_error() : std::error_code{};
-        break;
-      }
-      // A device or a pipe has no size to judge it by before it is read.
-      if (static_cast<std::size_t>(got) > limit - content.size()) {
-        error = error_of(EFBIG);
-        break;
-      }
-      content.append(block.data(), static_cast<std::size_t>(got));
-    }
-  } catch (const std::bad_alloc&) {
-    error = error_of(ENOMEM);
+  if (!error) {
+    const auto expected = S_ISREG(status.st_mode) ? static_cast<std::size_t>(status.st_size) : 0;
+    error = read_to_end([&](char* data, std::size_t size) { return ::read(fd, data, size); },
+                        expected, limit, content);
   }
   ::close(fd);
-  if (error) {
-    std::string().swap(content);  // gives the memory back for the files still to come
-  }
   return error;
 }
 

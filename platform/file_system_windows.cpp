@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <fcntl.h>
 #include <io.h>
-#include <new>
 #include <random>
 #include <share.h>
 #include <string_view>
@@ -16,6 +15,7 @@
 #include <windows.h>
 
 #include "platform/file_system.hpp"
+#include "platform/read_to_end.hpp"
 #include "platform/windows_names.hpp"
 
 namespace vesk42::file_system {
@@ -318,29 +318,12 @@ std::error_code read_whole_file(const std::string& path, std::string& content, s
       failed != 0) {
     return errno_error(failed);
   }
-  std::error_code error;
-  try {
-    content.reserve(known ? static_cast<std::size_t>(size) : 0);
-    std::array<char, 65536> block{};
-    for (;;) {
-      const int got = ::_read(fd, block.data(), static_cast<unsigned>(block.size()));
-      if (got <= 0) {
-        error = got < 0 ? errno_error(errno) : std::error_code{};
-        break;
-      }
-      if (static_cast<std::size_t>(got) > limit - content.size()) {
-        error = errno_error(EFBIG);
-        break;
-      }
-      content.append(block.data(), static_cast<std::size_t>(got));
-    }
-  } catch (const std::bad_alloc&) {
-    error = errno_error(ENOMEM);
-  }
+  const std::error_code error = read_to_end(
+      [&](char* block, std::size_t wanted) {
+        return ::_read(fd, block, static_cast<unsigned>(wanted));
+      },
+      known ? static_cast<std::size_t>(size) : 0, limit, content);
   ::_close(fd);
-  if (error) {
-    std::string().swap(content);  // gives the memory back for the files still to come
-  }
   return error;
 }
 

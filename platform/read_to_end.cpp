@@ -1,0 +1,41 @@
+// Reading an open file to its end within a bound: a device or a pipe has no size to judge it by
+// before it is read, and no file may cost the program its memory.
+#include "platform/read_to_end.hpp"
+
+#include <array>
+#include <cerrno>
+#include <new>
+
+namespace vesk42::file_system {
+
+std::error_code read_to_end(const std::function<std::ptrdiff_t(char*, std::size_t)>& read_some,
+                            std::size_t expected, std::size_t limit, std::string& content) {
+  std::error_code error;
+  try {
+    content.reserve(expected);
+    std::array<char, 65536> block{};
+    for (;;) {
+      const std::ptrdiff_t got = read_some(block.data(), block.size());
+      if (got < 0 && errno == EINTR) {
+        continue;
+      }
+      if (got <= 0) {
+        error = got < 0 ? std::error_code(errno, std::generic_category()) : std::error_code{};
+        break;
+      }
+      if (static_cast<std::size_t>(got) > limit - content.size()) {
+        error = std::make_error_code(std::errc::file_too_large);
+        break;
+      }
+      content.append(block.data(), static_cast<std::size_t>(got));
+    }
+  } catch (const std::bad_alloc&) {
+    error = std::make_error_code(std::errc::not_enough_memory);
+  }
+  if (error) {
+    std::string().swap(content);  // gives the memory back for the files still to come
+  }
+  return error;
+}
+
+}  // namespace vesk42::file_system
