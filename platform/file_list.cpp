@@ -8,19 +8,12 @@
 namespace vesk42::file_system {
 
 bool in_name_order(std::string_view a, std::string_view b) {
-  const auto folded = [](unsigned char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c - 'A' + 'a') : c;
-  };
   const auto byte = [](char c) { return static_cast<unsigned char>(c); };
-  const bool before = std::ranges::lexicographical_compare(
-      a, b, [&](char x, char y) { return folded(byte(x)) < folded(byte(y)); });
-  const bool after = std::ranges::lexicographical_compare(
-      b, a, [&](char x, char y) { return folded(byte(x)) < folded(byte(y)); });
-  if (before || after) {
-    return before;
+  const auto folded = [&](char c) { return c >= 'A' && c <= 'Z' ? byte(c) - 'A' + 'a' : byte(c); };
+  if (!std::ranges::equal(a, b, {}, folded, folded)) {
+    return std::ranges::lexicographical_compare(a, b, {}, folded, folded);
   }
-  return std::ranges::lexicographical_compare(a, b,
-                                              [&](char x, char y) { return byte(x) < byte(y); });
+  return std::ranges::lexicographical_compare(a, b, {}, byte, byte);
 }
 
 bool has_wildcards(const std::string& path) {
