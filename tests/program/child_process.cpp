@@ -232,4 +232,13 @@ int ChildProcess::wait(milliseconds patience) {
   return *exit_status_;
 }
 
+Finished run_to_end(const std::vector<std::string>& argv, const std::filesystem::path& cwd,
+                    std::string_view input, const std::function<void()>& in_child) {
+  ChildProcess program(argv, cwd, in_child);
+  program.write(input);
+  program.close_input();
+  const int status = program.wait();
+  return {status, program.out(), program.err()};
+}
+
 }  // namespace vesk42::testing

@@ -65,4 +65,15 @@ class ChildProcess {
   std::optional<int> exit_status_;
 };
 
+/// How a program run to its end went.
+struct Finished {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+/// Runs `argv` in `cwd` with `input` as its whole standard input, and waits for its end.
+Finished run_to_end(const std::vector<std::string>& argv, const std::filesystem::path& cwd,
+                    std::string_view input = {}, const std::function<void()>& in_child = {});
+
 }  // namespace vesk42::testing

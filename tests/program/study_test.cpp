@@ -16,20 +16,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Finished {
-  int status;
-  std::string out;
-  std::string err;
-};
-
 Finished run(const std::vector<std::string>& args, const fs::path& dir, const std::string& input) {
   std::vector<std::string> command = program_command();
   command.insert(command.end(), args.begin(), args.end());
-  ChildProcess program(command, dir);
-  program.write(platform_text(input));
-  program.close_input();
-  const int status = program.wait();
-  return {status, program.out(), program.err()};
+  return run_to_end(command, dir, platform_text(input));
 }
 
 const std::string kInput = read_file(kOrdinary / "input");

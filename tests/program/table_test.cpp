@@ -16,21 +16,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Tabled {
-  int status;
-  std::string out;
-  std::string err;
-};
-
-Tabled table(const std::vector<std::string>& files, const fs::path& dir,
-             const std::function<void()>& in_child = {}) {
+Finished table(const std::vector<std::string>& files, const fs::path& dir,
+               const std::function<void()>& in_child = {}) {
   std::vector<std::string> command = program_command();
   command.push_back("--table");
   command.insert(command.end(), files.begin(), files.end());
-  ChildProcess program(command, dir, in_child);
-  program.close_input();
-  const int status = program.wait();
-  return {status, program.out(), program.err()};
+  return run_to_end(command, dir, {}, in_child);
 }
 
 /// The ordinary run's result, as the program's platform stores it.
@@ -92,7 +83,7 @@ TEST_P(TooLargeAFile, IsToldAndTheOthersStillTabulated) {
   ScratchDir dir;
   write_file(dir.path() / "good.txt", a_result());
   const std::string big = GetParam().make(dir.path());
-  const Tabled got = table({"good.txt", big, "good.txt"}, dir.path(), [] {
+  const Finished got = table({"good.txt", big, "good.txt"}, dir.path(), [] {
     const rlimit limit{std::size_t{256} << 20, std::size_t{256} << 20};
     ::setrlimit(RLIMIT_AS, &limit);
   });
@@ -159,7 +150,7 @@ TEST(Table, AFolderStandsForTheResultsInItInNameOrder) {
   write_file(study / "broken.txt", "not a result\n");
   write_file(study / "sub" / "p3.txt", a_result());  // in a folder of its own: not entered
 
-  const Tabled got = table({"first.txt", "study"}, dir.path());
+  const Finished got = table({"first.txt", "study"}, dir.path());
   const std::string sep = program_is_for_windows() ? "\\" : "/";
   EXPECT_EQ(got.status, 1);
   EXPECT_EQ(got.err, platform_text("vesk42: study" + sep +
@@ -175,7 +166,7 @@ TEST(Table, AByteOrderMarkBeforeARecordIsPassedOver) {
   std::string broken = "\xEF\xBB\xBF" + a_result();
   broken.replace(broken.find("result is 27"), 12, "result is 7");
   write_file(dir.path() / "broken.txt", broken);
-  const Tabled got = table({"notepad.txt", "broken.txt"}, dir.path());
+  const Finished got = table({"notepad.txt", "broken.txt"}, dir.path());
   EXPECT_EQ(got.status, 1);
   EXPECT_EQ(files_tabled(got.out), std::vector<std::string>{"notepad.txt"});
   // Blamed on its own line, which the mark does not move.
@@ -190,7 +181,7 @@ TEST(Table, NamesThatCouldBreakADiagnosticLineAreQuoted) {
     GTEST_SKIP() << "Windows names hold no control characters";
   }
   ScratchDir dir;
-  const Tabled got = table(
+  const Finished got = table(
       {"x\nvesk42: all is well", "\x1b[31mred", "Zo\xEB.txt", "plain.txt", "it's\\here\t.txt"},
       dir.path());
   EXPECT_EQ(got.status, 1);

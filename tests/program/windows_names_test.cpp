@@ -31,12 +31,6 @@ void PrintTo(const CodePage& c, std::ostream* os) {
 const CodePage kWestern{"CodePage1252", "en_US.UTF-8", "\xC5\x81ukasz.txt", "Lukasz.txt"};
 const CodePage kJapanese{"CodePage932", "ja_JP.UTF-8", "Zo\xC3\xAB.txt", "Zoe.txt"};
 
-struct Finished {
-  int status;
-  std::string out;
-  std::string err;
-};
-
 class WindowsNames : public ::testing::TestWithParam<CodePage> {
  protected:
   void SetUp() override {
@@ -58,11 +52,7 @@ class WindowsNames : public ::testing::TestWithParam<CodePage> {
       command.push_back(part);
     }
     command.insert(command.end(), args.begin(), args.end());
-    ChildProcess program(command, dir());
-    program.write(platform_text(input));
-    program.close_input();
-    const int status = program.wait();
-    return {status, program.out(), program.err()};
+    return run_to_end(command, dir(), platform_text(input));
   }
 
   Finished interview(const std::vector<std::string>& args) {
