@@ -1,7 +1,9 @@
-// Atomic replacement of a file: the new content is complete and synced before it takes the
-// place of the earlier file.
+// Atomic replacement of a file, in two halves: preparing the new file where it will go, then
+// putting it in place. The check before the first question runs the first half for real and
+// lets it go, so that it fails wherever the save would.
 #include "platform/atomic_save.hpp"
 
+#include <optional>
 #include <string>
 
 #include "platform/file_buffer.hpp"
@@ -11,47 +13,95 @@ namespace vesk42 {
 
 namespace {
 
-/// The target as the save finds it, and why it may not be saved to, if it may not.
-file_system::Target find_checked(const std::string& target, Existing existing,
-                                 std::error_code& error) {
-  file_system::Target found = file_system::find_target(target, error);
-  if (!error && found.regular && existing == Existing::keep) {
-    error = file_system::SaveError::already_exists;
+/// Room for a record of ordinary names; the save itself sets aside its exact length.
+constexpr std::uint64_t kRoomForARecord = 8 * 1024;
+
+/// A save under way: the target as found, and the new file made ready for it.
+struct Save {
+  file_system::Target target;
+  /// Holds back the signals that would stop a save half-way; a device or a FIFO, which may wait
+  /// for its reader for ever, is written without it.
+  std::optional<file_system::SaveWindow> window;
+  file_system::NewFile file;
+};
+
+/// Whether the save is rehearsed before the first question, or done.
+enum class Run { rehearsal, save };
+
+/// The save's first half: finds the target, makes the new file in its folder (or opens the target
+/// where it is written in place) and sets room aside for `size` bytes.
+std::error_code prepare(const std::string& path, Existing existing, std::uint64_t size, Run run,
+                        Save& save) {
+  std::error_code error;
+  save.target = file_system::find_target(path, error);
+  if (error) {
+    return error;
   }
-  return found;
+  if (save.target.record && existing == Existing::keep) {
+    return file_system::SaveError::already_exists;
+  }
+  if (!save.target.stream) {
+    save.window.emplace();
+  }
+  if (save.target.replaceable) {
+    error = file_system::create_beside(save.target, save.file);
+    return error ? error : file_system::reserve(save.file, size);
+  }
+  // Written where it is: a rehearsal only opens it, and leaves it as it was, without waiting for
+  // another run that writes it now. Not even that for a FIFO, whose reader would take an open and
+  // a close for the end of what it reads.
+  if (run == Run::rehearsal) {
+    return save.target.fifo ? std::error_code{} : file_system::open_in_place(save.target, save.file);
+  }
+  error = file_system::open_in_place(save.target, save.file);
+  if (!error) {
+    error = file_system::hold_in_place(save.file);
+  }
+  return error ? error : file_system::reserve(save.file, size);
 }
+
+/// Counts what a writer writes, to learn the new content's length before it is written.
+class CountingBuffer : public std::streambuf {
+ public:
+  std::uint64_t count() const { return count_; }
+
+ protected:
+  int_type overflow(int_type ch) override {
+    ++count_;
+    return traits_type::not_eof(ch);
+  }
+  std::streamsize xsputn(const char*, std::streamsize size) override {
+    count_ += static_cast<std::uint64_t>(size);
+    return size;
+  }
+
+ private:
+  std::uint64_t count_ = 0;
+};
 
 }  // namespace
 
 std::error_code check_save(const std::string& target, Existing existing) {
-  std::error_code error;
-  const file_system::Target found = find_checked(target, existing, error);
-  if (error) {
-    return error;
+  Save save;
+  std::error_code error = prepare(target, existing, kRoomForARecord, Run::rehearsal, save);
+  if (!error && !save.target.exists) {
+    error = file_system::try_name(save.target, save.file);
   }
-  // A new file, or one replaced by a new file beside it, needs the folder; one written in place
-  // does not.
-  return !found.exists || found.replaceable ? file_system::check_folder(found) : std::error_code{};
+  return error;  // the new file goes with `save`, and the folder is as it was
 }
 
 std::error_code save_atomically(const std::string& target, Existing existing,
                                 const std::function<void(std::ostream&)>& write) {
-  // Nothing from here to the end may be cut short by a signal: the save ends complete or undone.
-  const file_system::SaveWindow window;
+  CountingBuffer counter;
+  std::ostream counted(&counter);
+  write(counted);
 
-  std::error_code error;
-  const file_system::Target found = find_checked(target, existing, error);
+  Save save;
+  std::error_code error = prepare(target, existing, counter.count(), Run::save, save);
   if (error) {
     return error;
   }
-  file_system::NewFile file;
-  error = found.replaceable ? file_system::create_beside(found, file)
-                            : file_system::open_in_place(found, file);
-  if (error) {
-    return error;
-  }
-
-  FileBuffer buffer(file.fd);
+  FileBuffer buffer(save.file.fd);
   std::ostream out(&buffer);
   write(out);
   out.flush();
@@ -60,18 +110,22 @@ std::error_code save_atomically(const std::string& target, Existing existing,
     error = std::make_error_code(std::errc::io_error);
   }
   if (!error) {
-    error = file_system::copy_attributes(found, file);
+    error = file_system::cut_after_content(save.target, save.file);
   }
   if (!error) {
-    error = file_system::sync(file);
+    error = file_system::copy_attributes(save.target, save.file);
   }
   if (!error) {
-    error = file_system::put_in_place(found, file, existing);
+    error = file_system::sync(save.file);
+  }
+  if (!error) {
+    error = file_system::put_in_place(save.target, save.file, existing);
   }
   if (error) {
     return error;
   }
-  return file_system::sync_directory(found.dir);
+  file_system::sync_directory(save.file);
+  return {};
 }
 
 }  // namespace vesk42

@@ -12,10 +12,10 @@ namespace vesk42 {
 
 using file_system::Existing;
 
-/// Tells, before there is anything to save, why a save to `target` would fail: the folder is
-/// missing or is no folder, the target is a folder, neither the folder nor the file may be
-/// written, or (with `Existing::keep`) a record is there already. It judges by the save's own
-/// rules and writes nothing.
+/// Tells, before there is anything to save, why a save to `target` would fail, by rehearsing it:
+/// the new file is made in the target's folder with room for a record, the target's name is
+/// tried where no file has it yet, and all of it is undone, leaving the folder as it was. With
+/// `Existing::keep`, a record there already is refused too.
 std::error_code check_save(const std::string& target, Existing existing);
 
 /// Writes the content through `write` into a new file beside `target` (beside the file a symbolic

@@ -57,8 +57,15 @@ struct Target {
   /// may be made there, or a sticky directory protects the file), or the file is no regular file
   /// (a device): it is then written where it is.
   bool replaceable = true;
-  bool regular = false;  ///< an existing regular file: a record, not a device or a FIFO
+  bool regular = false;  ///< an existing regular file, not a device or a FIFO
+  bool record = false;   ///< a regular file that holds something: an empty one holds no record
   bool fifo = false;     ///< an existing FIFO, written only while a program reads it
+  /// A device, a FIFO or a socket: written where it is, at its reader's pace, and never held up
+  /// by the save's hold on signals.
+  bool stream = false;
+  /// One of this program's own open descriptors, named as the file (/dev/stdout, /dev/fd/3):
+  /// written through that descriptor, where and as it writes, or -1.
+  int descriptor = -1;
   // What the replacement keeps of an existing file (POSIX only).
   unsigned mode = 0;
   long long owner = -1;
@@ -68,10 +75,8 @@ struct Target {
 /// Follows `path` to the file it stands for and checks that this user may write that file.
 Target find_target(const std::string& path, std::error_code& error);
 
-/// Checks that the target's folder is there, is a folder, and takes a new file from this user.
-std::error_code check_folder(const Target& target);
-
-/// The file the new content is written to, discarded on destruction unless it was put in place.
+/// The file the new content is written to, discarded on destruction unless it was put in place:
+/// a rehearsal of the save ends by simply letting it go.
 class NewFile {
  public:
   NewFile() = default;
@@ -80,11 +85,15 @@ class NewFile {
   NewFile& operator=(const NewFile&) = delete;
 
   int fd = -1;
+  /// The target's directory, which every name below is relative to (POSIX only).
+  int dir_fd = -1;
   /// The name of a temporary file that has one and must go if the save fails.
   std::string temporary_name;
   /// Created without a name: it vanishes by itself unless it is linked in.
   bool unnamed = false;
-  /// The target itself, opened and truncated: there is nothing to put in place.
+  /// Linked in by its descriptor itself, where /proc is not there to name it (POSIX only).
+  bool linked_by_descriptor = false;
+  /// The target itself, opened: there is nothing to put in place.
   bool in_place = false;
 };
 
@@ -92,8 +101,25 @@ class NewFile {
 /// writing in text mode.
 std::error_code create_beside(const Target& target, NewFile& file);
 
-/// Opens the target itself for writing, truncated.
+/// Opens the target itself for writing, as it is: a regular file is cut to its new length only
+/// once the new content is written.
 std::error_code open_in_place(const Target& target, NewFile& file);
+
+/// Holds a regular file opened in place against other runs writing it at the same moment, waiting
+/// a while for one that holds it (POSIX; Windows opens it unshared).
+std::error_code hold_in_place(const NewFile& file);
+
+/// Makes sure the file system has room for `size` bytes of the new file before anything of the
+/// earlier one is overwritten. Where it cannot set room aside, a new file is filled to that size
+/// instead; a file written in place then goes ahead as it is.
+std::error_code reserve(NewFile& file, std::uint64_t size);
+
+/// Makes sure the directory takes the target's name, where no file has it yet: created
+/// exclusively and removed at once, it is left as it was.
+std::error_code try_name(const Target& target, const NewFile& file);
+
+/// Ends a regular file written in place where its new content ends.
+std::error_code cut_after_content(const Target& target, const NewFile& file);
 
 /// Reads the whole of the file at `path` into `content`, byte for byte. A file longer than
 /// `limit` is refused ("File too large"), and so is one that the memory left cannot hold ("Cannot
@@ -115,13 +141,15 @@ std::error_code copy_attributes(const Target& target, const NewFile& file);
 /// Flushes the file's content to stable storage.
 std::error_code sync(const NewFile& file);
 
-/// Puts the new file in the target's place in one step and closes it: the target is either the
-/// earlier file or the new one, never a mix. With `Existing::keep`, a file that appeared at the
-/// target meanwhile stays, and the save fails.
+/// Puts the new file in the target's place in one step: the target is either the earlier file or
+/// the new one, never a mix. With `Existing::keep`, a record that appeared at the target
+/// meanwhile stays, and the save fails.
 std::error_code put_in_place(const Target& target, NewFile& file, Existing existing);
 
-/// Makes the new name in the directory durable, where the platform needs that.
-std::error_code sync_directory(const std::string& dir);
+/// Makes the new name in the directory durable, where the platform needs that, and closes the
+/// file. Once the file is in place the save has succeeded: a directory that cannot be synced
+/// is synced another way, and nothing here is a failure.
+void sync_directory(NewFile& file);
 
 /// For the length of a save, holds back the signals that would stop the program half-way
 /// (interrupt, hang-up, termination) and makes a file-size limit fail the write instead of

@@ -163,28 +163,67 @@ const std::error_category& windows_category() {
   return category;
 }
 
+namespace {
+
+// The file a path leads to, every symbolic link and junction on the way followed, as Windows
+// names it; "" where it cannot be told.
+std::string final_path(const std::wstring& native) {
+  const HANDLE file = ::CreateFileW(native.c_str(), 0,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    return "";
+  }
+  std::wstring final(MAX_PATH, L'\0');
+  DWORD size = ::GetFinalPathNameByHandleW(file, final.data(), static_cast<DWORD>(final.size()),
+                                           FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+  if (size >= final.size()) {
+    final.resize(size + 1);
+    size = ::GetFinalPathNameByHandleW(file, final.data(), static_cast<DWORD>(final.size()),
+                                       FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+  }
+  ::CloseHandle(file);
+  if (size == 0 || size >= final.size()) {
+    return "";
+  }
+  final.resize(size);
+  return utf8_of(final);
+}
+
+void name_parts(Target& target) {
+  const auto base = target.path.find_last_of(kSeparators);
+  target.dir = base == std::string::npos ? "." : target.path.substr(0, base + 1);
+  target.name = base == std::string::npos ? target.path : target.path.substr(base + 1);
+}
+
+bool on_disk(int fd) {
+  return ::GetFileType(reinterpret_cast<HANDLE>(::_get_osfhandle(fd))) == FILE_TYPE_DISK;
+}
+
+}  // namespace
+
 Target find_target(const std::string& path, std::error_code& error) {
   Target target;
   target.path = path;
-  const auto base = path.find_last_of(kSeparators);
-  target.dir = base == std::string::npos ? "." : path.substr(0, base + 1);
-  target.name = base == std::string::npos ? path : path.substr(base + 1);
+  name_parts(target);
   std::wstring native;
   if ((error = native_path(path, native))) {
     return target;
   }
   if (names_a_device(native)) {
     // Written where it is, as /dev/null is on other systems; no other device is a place for a
-    // result (a console, a printer, a serial port).
+    // result (a console, a printer, a serial port), nor is a name that only Windows' old rules
+    // turn into the null device (nul.txt, sub\nul.txt): the record would vanish unseen.
     target.exists = true;
     target.replaceable = false;
-    if (!names_the_null_device(native)) {
+    target.stream = true;
+    if (!names_the_null_device(native) || !is_null_device_name(path)) {
       error = SaveError::device;
     }
     return target;
   }
-  const DWORD attributes = ::GetFileAttributesW(native.c_str());
-  if (attributes == INVALID_FILE_ATTRIBUTES) {
+  WIN32_FILE_ATTRIBUTE_DATA data{};
+  if (::GetFileAttributesExW(native.c_str(), GetFileExInfoStandard, &data) == 0) {
     const DWORD code = ::GetLastError();
     if (code == ERROR_FILE_NOT_FOUND) {
       return target;  // a new file
@@ -194,45 +233,28 @@ Target find_target(const std::string& path, std::error_code& error) {
   }
   target.exists = true;
   // Windows says only "access denied" when a folder is in the way; name the real cause.
-  if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+  if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
     error = errno_error(EISDIR);
-  } else if ((attributes & FILE_ATTRIBUTE_READONLY) != 0) {
+    return target;
+  }
+  // A link: the file it leads to is replaced in its own folder, and the link stays.
+  if (const std::string followed = final_path(native); !followed.empty()) {
+    target.path = followed;
+    name_parts(target);
+    if ((error = native_path(target.path, native))) {
+      return target;
+    }
+    if (::GetFileAttributesExW(native.c_str(), GetFileExInfoStandard, &data) == 0) {
+      error = windows_error(::GetLastError());
+      return target;
+    }
+  }
+  if ((data.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0) {
     error = errno_error(EACCES);  // as writing it in place would have been refused
   }
   target.regular = true;
+  target.record = data.nFileSizeHigh != 0 || data.nFileSizeLow != 0;
   return target;
-}
-
-std::error_code check_folder(const Target& target) {
-  std::wstring folder;
-  if (const std::error_code error = native_path(target.dir, folder)) {
-    return error;
-  }
-  const DWORD attributes = ::GetFileAttributesW(folder.c_str());
-  if (attributes == INVALID_FILE_ATTRIBUTES) {
-    return not_found(target.dir, ::GetLastError());
-  }
-  if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
-    return errno_error(ENOTDIR);
-  }
-  // Whether this user may make a file there is the folder's access rules' to say: asked by
-  // making one, which vanishes as it is closed.
-  for (int attempt = 0; attempt < 8; ++attempt) {
-    std::wstring probe;
-    if (const std::error_code error = native_path(hidden_name(target), probe)) {
-      return error;
-    }
-    const HANDLE file = ::CreateFileW(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                      FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
-    if (file != INVALID_HANDLE_VALUE) {
-      ::CloseHandle(file);
-      return {};
-    }
-    if (::GetLastError() != ERROR_FILE_EXISTS) {
-      return windows_error(::GetLastError());
-    }
-  }
-  return errno_error(EEXIST);
 }
 
 NewFile::~NewFile() {
@@ -246,6 +268,17 @@ NewFile::~NewFile() {
 }
 
 std::error_code create_beside(const Target& target, NewFile& file) {
+  std::wstring folder;
+  if (const std::error_code error = native_path(target.dir, folder)) {
+    return error;
+  }
+  const DWORD attributes = ::GetFileAttributesW(folder.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) {
+    return not_found(target.dir, ::GetLastError());
+  }
+  if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+    return errno_error(ENOTDIR);
+  }
   // A clash with an existing name is next to impossible; try a few fresh names before giving up.
   errno_t failed = EEXIST;
   for (int attempt = 0; attempt < 8 && failed == EEXIST; ++attempt) {
@@ -287,14 +320,56 @@ std::error_code open_in_place(const Target& target, NewFile& file) {
     }
     return {};
   }
-  const errno_t failed =
-      ::_wsopen_s(&file.fd, native.c_str(), _O_WRONLY | _O_TRUNC | _O_TEXT | _O_NOINHERIT,
-                  _SH_DENYRW, _S_IREAD | _S_IWRITE);
+  // Not cut short here: the earlier text stays until the new one overwrites it.
+  const errno_t failed = ::_wsopen_s(&file.fd, native.c_str(), _O_WRONLY | _O_TEXT | _O_NOINHERIT,
+                                     _SH_DENYRW, _S_IREAD | _S_IWRITE);
   if (failed != 0) {
     file.fd = -1;
     return errno_error(failed);
   }
   return {};
+}
+
+// Opened unshared: no other program writes it meanwhile.
+std::error_code hold_in_place(const NewFile&) {
+  return {};
+}
+
+std::error_code reserve(NewFile& file, std::uint64_t size) {
+  if (file.in_place || file.fd < 0 || size == 0 || !on_disk(file.fd)) {
+    return {};
+  }
+  // A new file is made that long, which the content then overwrites and ends.
+  const errno_t failed = ::_chsize_s(file.fd, static_cast<long long>(size));
+  return failed == 0 ? std::error_code{} : errno_error(failed);
+}
+
+std::error_code try_name(const Target& target, const NewFile&) {
+  std::wstring native;
+  if (const std::error_code error = native_path(target.path, native)) {
+    return error;
+  }
+  // Gone as it is closed: only this handle's own file is ever removed.
+  const HANDLE probe = ::CreateFileW(native.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                     FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+  if (probe == INVALID_HANDLE_VALUE) {
+    const DWORD code = ::GetLastError();
+    return code == ERROR_FILE_EXISTS ? std::error_code{} : not_found(target.path, code);
+  }
+  ::CloseHandle(probe);
+  return {};
+}
+
+std::error_code cut_after_content(const Target&, const NewFile& file) {
+  if (!on_disk(file.fd)) {
+    return {};
+  }
+  const long long end = ::_telli64(file.fd);
+  if (end < 0) {
+    return errno_error(errno);
+  }
+  const errno_t failed = ::_chsize_s(file.fd, end);
+  return failed == 0 ? std::error_code{} : errno_error(failed);
 }
 
 std::error_code read_whole_file(const std::string& path, std::string& content, std::size_t limit) {
@@ -369,7 +444,7 @@ std::error_code copy_attributes(const Target&, const NewFile&) {
 
 std::error_code sync(const NewFile& file) {
   // A device holds nothing to make durable.
-  if (::GetFileType(reinterpret_cast<HANDLE>(::_get_osfhandle(file.fd))) != FILE_TYPE_DISK) {
+  if (!on_disk(file.fd)) {
     return {};
   }
   return ::_commit(file.fd) == 0 ? std::error_code{} : errno_error(errno);
@@ -418,8 +493,11 @@ std::error_code put_in_place(const Target& target, NewFile& file, Existing exist
 }
 
 // The replacement is written through to the disk already.
-std::error_code sync_directory(const std::string&) {
-  return {};
+void sync_directory(NewFile& file) {
+  if (file.fd >= 0) {
+    ::_close(file.fd);
+    file.fd = -1;
+  }
 }
 
 SaveWindow::SaveWindow() {

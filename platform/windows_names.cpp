@@ -61,6 +61,14 @@ bool names_the_null_device(const std::wstring& native) {
   return names_a_device(native) && equal_ignoring_case(std::wstring_view(native).substr(4), L"NUL");
 }
 
+bool is_null_device_name(std::string_view path) {
+  std::string lower(path);
+  for (char& c : lower) {
+    c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  }
+  return lower == "nul" || lower == R"(\\.\nul)" || lower == "//./nul";
+}
+
 std::string cut_name(const std::string& name, std::size_t units) {
   const std::optional<std::u16string> wide = utf16_exact(name);
   if (!wide || wide->size() <= units) {

@@ -23,6 +23,11 @@ bool names_a_device(const std::wstring& native);
 /// True for the null device, which takes whatever is written to it.
 bool names_the_null_device(const std::wstring& native);
 
+/// True for the names that mean the null device itself: NUL in any case, alone, or \\.\NUL.
+/// Windows' older rules also make the null device of nul.txt or sub\nul, which are taken for
+/// file names instead.
+bool is_null_device_name(std::string_view path);
+
 /// How long a folder entry may be, in UTF-16 units, on NTFS and most other file systems.
 inline constexpr std::size_t kNameMax = 255;
 

@@ -88,6 +88,8 @@ struct Call {
   std::string name;    ///< the system call
   int occurrence;      ///< how many calls of that name the run had made, this one included
   bool after_placing;  ///< the new file is already in the target's place when it is made
+  /// Made by the check before the first question, which rehearses the save and undoes it.
+  bool in_rehearsal = false;
   /// Closes a file opened only to be read: the earlier file, for its attributes, or the
   /// system's list of attributes to leave alone.
   bool closes_a_file_read = false;
@@ -154,8 +156,10 @@ std::vector<std::string> traced(const std::vector<std::string>& options) {
   return command;
 }
 
-/// The calls the save makes along `path`: everything between the last output before the exit
-/// prompt and the exit prompt itself, taken from a traced run that carries `forced`.
+/// The calls the save makes along `path`: those of its rehearsal, from the first look at the
+/// result's name to the greeting, and those of the save itself, everything between the last
+/// output before the exit prompt and the exit prompt; taken from a traced run that carries
+/// `forced`.
 std::vector<Call> trace_the_save(const SavePath& path, const std::vector<std::string>& forced) {
   ScratchDir dir;
   const fs::path trace = dir.path() / "trace";
@@ -182,6 +186,15 @@ std::vector<Call> trace_the_save(const SavePath& path, const std::vector<std::st
     --start;
   }
   EXPECT_GT(start, 0U) << "no output before the save";
+  std::size_t greeting = 0;
+  while (greeting < lines.size() && !is_output(lines[greeting])) {
+    ++greeting;
+  }
+  std::size_t rehearsal = 0;
+  while (rehearsal < greeting && lines[rehearsal].find("\"vesk42result.txt\"") == std::string::npos) {
+    ++rehearsal;
+  }
+  EXPECT_LT(rehearsal, greeting) << "the save was not rehearsed before the greeting";
 
   std::map<std::string, int> seen;
   std::vector<Call> calls;
@@ -194,14 +207,15 @@ std::vector<Call> trace_the_save(const SavePath& path, const std::vector<std::st
     }
     const std::string name = lines[i].substr(0, paren);
     const int occurrence = ++seen[name];
-    if (i < start) {
+    const bool in_rehearsal = i >= rehearsal && i < greeting;
+    if (i < start && !in_rehearsal) {
       continue;
     }
     // The last rename or link is the one that puts the new file in place.
-    if (name.starts_with("rename") || name.starts_with("link")) {
+    if (!in_rehearsal && (name.starts_with("rename") || name.starts_with("link"))) {
       placed = i;
     }
-    Call call{i, lines[i], name, occurrence, false};
+    Call call{i, lines[i], name, occurrence, false, in_rehearsal};
     if (call.text.find("O_RDONLY|O_NONBLOCK|O_NOFOLLOW") != std::string::npos ||
         call.text.find("\"/etc/xattr.conf\"") != std::string::npos) {
       read_fds.insert(call.text.substr(call.text.rfind(" = ") + 3));
@@ -211,8 +225,12 @@ std::vector<Call> trace_the_save(const SavePath& path, const std::vector<std::st
     }
     calls.push_back(call);
   }
+  // A file written in place is in place once its new content is durable.
+  for (std::size_t i = start; placed == lines.size() && i < prompt; ++i) {
+    placed = lines[i].starts_with("fsync(") ? i : placed;
+  }
   for (Call& call : calls) {
-    call.after_placing = call.line > placed;
+    call.after_placing = !call.in_rehearsal && call.line > placed;
   }
   return calls;
 }
@@ -229,7 +247,7 @@ TracedPath trace_path(const SavePath& path) {
   if (path.force_fallback) {
     // The unnamed file's open, found in a run that is not forced, answers "not supported".
     for (const Call& call : trace_the_save(path, {})) {
-      if (call.text.find("O_TMPFILE") != std::string::npos) {
+      if (!call.in_rehearsal && call.text.find("O_TMPFILE") != std::string::npos) {
         traced_path.forced = {"-e", "inject=" + call.name + ":error=EOPNOTSUPP:when=" +
                                         std::to_string(call.occurrence)};
         traced_path.forced_call = call.name;
@@ -257,7 +275,8 @@ std::vector<Injected> errors_for(const Call& call) {
   if (call.text.find("O_RDONLY|O_NONBLOCK|O_NOFOLLOW") != std::string::npos) {
     return {{"EACCES", true}, {"EIO", false}};
   }
-  if (name == "close" && call.closes_a_file_read) {
+  // The rehearsal's files are only let go: a failed close there changes nothing.
+  if (name == "close" && (call.closes_a_file_read || call.in_rehearsal)) {
     return {{"EIO", true}};
   }
   // The system's list of attributes to leave alone: without it, none is left out.
@@ -267,6 +286,10 @@ std::vector<Injected> errors_for(const Call& call) {
   if (name.starts_with("write") || name.starts_with("pwrite") || name.ends_with("sync") ||
       name == "ftruncate") {
     return {{"EIO", false}, {"ENOSPC", false}, {"EDQUOT", false}};
+  }
+  // Setting room aside: a file system without the call has the new file filled instead.
+  if (name == "fallocate") {
+    return {{"ENOSPC", false}, {"EDQUOT", false}, {"EOPNOTSUPP", true}};
   }
   if (name.starts_with("open") || name.starts_with("link") || name.starts_with("rename") ||
       name == "creat" || name == "mkdir") {
@@ -360,27 +383,36 @@ TEST_P(SaveUnderFaults, EachFailedCallIsReportedAndLeavesTheEarlierFileOrTheNewO
   int cases = 0;
   for (const Call& call : injectable()) {
     for (const auto& [error, skipped] : errors_for(call)) {
-      SCOPED_TRACE(describe(call) + " fails with " + error);
+      SCOPED_TRACE(describe(call) + (call.in_rehearsal ? " (rehearsal)" : "") + " fails with " +
+                   error);
       ++cases;
       const Outcome got =
           run_with(call.name + ":error=" + error + ":when=" + std::to_string(call.occurrence));
-      EXPECT_EQ(got.out, expected_out_);
       EXPECT_EQ(got.strays, std::vector<std::string>{});
-      if (skipped) {
+      // Once the new file has its name the save has succeeded, whatever fails after it.
+      if (skipped || call.after_placing) {
         EXPECT_EQ(got.status, 0) << got.err;
+        EXPECT_EQ(got.out, expected_out_);
         EXPECT_EQ(got.file, expected_file_);
         continue;
       }
       EXPECT_EQ(got.status, 1);
       EXPECT_EQ(got.err, "vesk42: cannot save vesk42result.txt: " + reason_of(error) + "\n");
+      if (call.in_rehearsal) {
+        // Refused before the first question, and undone.
+        EXPECT_EQ(got.out, "");
+        EXPECT_EQ(got.file, before_);
+        continue;
+      }
+      EXPECT_EQ(got.out, expected_out_);
       if (!partial(got.file)) {
-        EXPECT_EQ(got.file, call.after_placing ? expected_file_ : before_);
+        EXPECT_EQ(got.file, before_);
       }
     }
   }
   EXPECT_GT(cases, 0);
   std::cout << cases << " failed calls injected over " << path_.calls.size()
-            << " calls of the save\n";
+            << " calls of the save and its rehearsal\n";
 }
 
 TEST_P(SaveUnderFaults, AKillAtAnyCallLeavesTheEarlierFileOrTheNewOneWhole) {
@@ -414,24 +446,35 @@ TEST_P(SaveUnderFaults, AKillAtAnyCallLeavesTheEarlierFileOrTheNewOneWhole) {
 }
 
 TEST_P(SaveUnderFaults, AnInterruptDuringTheSaveTakesEffectOnlyWhenTheSaveIsComplete) {
+  // Signals are held from the save's first hold on them; the calls before it only look.
+  std::size_t held_from = SIZE_MAX;
+  for (const Call& call : path_.calls) {
+    if (!call.in_rehearsal && call.name == "rt_sigprocmask" && held_from == SIZE_MAX) {
+      held_from = call.line;
+    }
+  }
+  ASSERT_NE(held_from, SIZE_MAX) << "the save never held signals back";
   for (const char* signal : {"SIGINT", "SIGTERM", "SIGHUP"}) {
-    int never_started = 0;
     for (const Call& call : injectable()) {
-      SCOPED_TRACE(std::string(signal) + " at " + describe(call));
+      SCOPED_TRACE(std::string(signal) + " at " + describe(call) +
+                   (call.in_rehearsal ? " (rehearsal)" : ""));
       const Outcome got =
           run_with(call.name + ":signal=" + signal + ":when=" + std::to_string(call.occurrence));
       EXPECT_EQ(got.status, -1) << "the signal had no effect";
       EXPECT_EQ(got.strays, std::vector<std::string>{});
+      if (call.in_rehearsal) {
+        EXPECT_EQ(got.out, "") << "the rehearsal went on to the first question";
+        EXPECT_EQ(got.file, before_);
+        continue;
+      }
       EXPECT_FALSE(got.out.ends_with("Please press ENTER twice to exit...\n"))
           << "the signal took effect only after the save's end";
-      if (got.file == before_) {
-        ++never_started;  // it arrived before the save began holding signals back
-        EXPECT_EQ(call.line, path_.calls.front().line);
+      if (call.line < held_from) {
+        EXPECT_EQ(got.file, before_) << "the save began before it held signals back";
       } else {
         EXPECT_EQ(got.file, expected_file_);
       }
     }
-    EXPECT_LE(never_started, 1);
   }
 }
 

@@ -199,7 +199,7 @@ TEST_P(OnFileSystem, KeepsTheAclAndAttributesItCanStoreAndSkipsTheRest) {
             << (has_attribute ? "user attributes" : "no user attributes") << "\n";
 }
 
-TEST_P(OnFileSystem, AFullVolumeRefusesTheSaveAndKeepsTheEarlierFile) {
+TEST_P(OnFileSystem, AFullVolumeRefusesTheRunBeforeTheFirstQuestionAndKeepsTheEarlierFile) {
   if (!GetParam().can_be_filled) {
     GTEST_SKIP() << GetParam().name << " hangs on a write to a full volume";
   }
@@ -210,7 +210,8 @@ TEST_P(OnFileSystem, AFullVolumeRefusesTheSaveAndKeepsTheEarlierFile) {
       "for pass in 1 2 3 4; do dd if=/dev/zero of=$MNT/filler$pass bs=4k 2>/dev/null; sync; "
       "done",
       scratch_.path());
-  expect_refused(save(), "No space left on device", Refused::at_the_end);
+  // The check before the first question sets room aside for a record, as the save does.
+  expect_refused(save(), "No space left on device", Refused::before_the_first_question);
 }
 
 TEST_P(OnFileSystem, AReadOnlyMountRefusesTheSaveAndKeepsTheEarlierFile) {

@@ -1,0 +1,26 @@
+// Small helpers shared by the POSIX file operations: errors as the C library words them, and
+// the hidden name a new file takes beside its target.
+#pragma once
+
+#include <cerrno>
+#include <string>
+#include <system_error>
+
+#include "platform/file_system.hpp"
+
+namespace vesk42::file_system {
+
+inline std::error_code last_error() {
+  return {errno, std::generic_category()};
+}
+
+inline std::error_code error_of(int code) {
+  return {code, std::generic_category()};
+}
+
+/// A hidden name beside the target, within its folder, that nobody can guess: "." and the
+/// target's name, cut short (at a character's start) where a long name would not leave room,
+/// then "." and 12 random letters.
+std::string hidden_name(const Target& target);
+
+}  // namespace vesk42::file_system

@@ -1,0 +1,199 @@
+// Finding what a save on POSIX systems writes to: every symbolic link followed as the kernel would,
+// the program's own descriptors told apart, and what the file and its folder allow.
+#include <array>
+#include <climits>
+#include <fcntl.h>
+#include <linux/magic.h>
+#include <string_view>
+#include <sys/stat.h>
+#include <sys/statfs.h>
+#include <unistd.h>
+
+#include "platform/file_system.hpp"
+#include "platform/posix_calls.hpp"
+
+namespace vesk42::file_system {
+namespace {
+
+// The kernel's own limit on links followed in one path.
+constexpr int kMaxLinks = 40;
+
+std::string directory_of(const std::string& path) {
+  const auto slash = path.find_last_of('/');
+  if (slash == std::string::npos) {
+    return ".";
+  }
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string name_of(const std::string& path) {
+  const auto slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Like the kernel's protection of shared sticky folders (a link planted there by another user
+// is not followed), which an ordinary open would have applied.
+bool may_follow(const std::string& link, const struct stat& link_status) {
+  struct stat dir {};
+  if (::stat(directory_of(link).c_str(), &dir) != 0) {
+    return true;  // the next step reports whatever is wrong with the path
+  }
+  const bool shared_sticky = (dir.st_mode & S_ISVTX) != 0 && (dir.st_mode & S_IWOTH) != 0;
+  return !shared_sticky || link_status.st_uid == ::geteuid() || link_status.st_uid == dir.st_uid;
+}
+
+std::error_code follow_link(std::string& path, const struct stat& status) {
+  if (!may_follow(path, status)) {
+    return error_of(EACCES);
+  }
+  std::array<char, PATH_MAX> buffer{};
+  const ssize_t size = ::readlink(path.c_str(), buffer.data(), buffer.size());
+  if (size < 0) {
+    return last_error();
+  }
+  if (static_cast<std::size_t>(size) == buffer.size()) {
+    return error_of(ENAMETOOLONG);
+  }
+  const std::string_view to(buffer.data(), static_cast<std::size_t>(size));
+  const auto slash = path.find_last_of('/');
+  path = to.starts_with('/') || slash == std::string::npos
+             ? std::string(to)
+             : path.substr(0, slash + 1) + std::string(to);
+  return {};
+}
+
+// A link of the kernel's own, such as /proc/self/fd/1 behind /dev/stdout: it stands for an open
+// file, which may be a pipe, a socket or a deleted file, and no path names it. It is written
+// through the link, never followed to a name.
+bool is_kernel_link(const std::string& link) {
+  struct statfs folder {};
+  return ::statfs(directory_of(link).c_str(), &folder) == 0 && folder.f_type == PROC_SUPER_MAGIC;
+}
+
+bool same_folder(const struct stat& folder, const char* other) {
+  struct stat status {};
+  return ::stat(other, &status) == 0 && status.st_dev == folder.st_dev &&
+         status.st_ino == folder.st_ino;
+}
+
+// The number of this program's own descriptor that a kernel link names, or -1.
+int own_descriptor(const std::string& link) {
+  const std::string name = name_of(link);
+  if (name.empty() || name.size() > 9 || name.find_first_not_of("0123456789") != std::string::npos) {
+    return -1;
+  }
+  struct stat folder {};
+  if (::stat(directory_of(link).c_str(), &folder) != 0 ||
+      !(same_folder(folder, "/proc/self/fd") || same_folder(folder, "/proc/thread-self/fd"))) {
+    return -1;
+  }
+  return std::stoi(name);
+}
+
+// A descriptor opened for reading only cannot take the result.
+std::error_code check_writable(int descriptor) {
+  const int flags = ::fcntl(descriptor, F_GETFL);
+  if (flags < 0) {
+    return last_error();
+  }
+  return (flags & O_ACCMODE) == O_RDONLY ? error_of(EBADF) : std::error_code{};
+}
+
+// An append-only file or folder (chattr +a) takes new bytes but lets nothing be removed: not the
+// earlier file, nor the new file's hidden name. Neither shows in the permission bits.
+bool append_only(const std::string& path) {
+  struct statx status {};
+  return ::statx(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW, 0, &status) == 0 &&
+         (status.stx_attributes & status.stx_attributes_mask &
+          (STATX_ATTR_APPEND | STATX_ATTR_IMMUTABLE)) != 0;
+}
+
+// A sticky directory lets only the file's owner, the directory's owner and root replace it.
+bool directory_allows_replacing(const Target& target) {
+  if (::faccessat(AT_FDCWD, target.dir.c_str(), W_OK | X_OK, AT_EACCESS) != 0) {
+    return false;
+  }
+  struct stat dir {};
+  if (::stat(target.dir.c_str(), &dir) != 0) {
+    return false;
+  }
+  const auto me = static_cast<long long>(::geteuid());
+  return (dir.st_mode & S_ISVTX) == 0 || me == 0 || me == target.owner ||
+         me == static_cast<long long>(dir.st_uid);
+}
+
+}  // namespace
+
+Target find_target(const std::string& path, std::error_code& error) {
+  Target target;
+  target.path = path;
+  struct stat status {};
+  bool through_kernel_link = false;
+  for (int links = 0;; ++links) {
+    if (::lstat(target.path.c_str(), &status) != 0) {
+      if (errno != ENOENT) {
+        error = last_error();
+        return target;
+      }
+      break;  // a new file: creating it reports a missing directory
+    }
+    if (!S_ISLNK(status.st_mode)) {
+      target.exists = true;
+      break;
+    }
+    if (is_kernel_link(target.path)) {
+      target.descriptor = own_descriptor(target.path);
+      const int checked = target.descriptor >= 0 ? ::fstat(target.descriptor, &status)
+                                                 : ::stat(target.path.c_str(), &status);
+      if (checked != 0) {
+        error = last_error();
+        return target;
+      }
+      target.exists = true;
+      through_kernel_link = true;
+      break;
+    }
+    if (links == kMaxLinks) {
+      error = error_of(ELOOP);
+      return target;
+    }
+    if ((error = follow_link(target.path, status))) {
+      return target;
+    }
+  }
+  target.dir = directory_of(target.path);
+  target.name = name_of(target.path);
+  if (!target.exists) {
+    if (append_only(target.dir)) {
+      error = error_of(EPERM);
+    }
+    return target;
+  }
+  if (S_ISDIR(status.st_mode)) {
+    error = error_of(EISDIR);
+    return target;
+  }
+  // An in-place write would have been refused: so is the replacement.
+  error = target.descriptor >= 0 ? check_writable(target.descriptor)
+          : ::faccessat(AT_FDCWD, target.path.c_str(), W_OK, AT_EACCESS) != 0 ? last_error()
+          : !through_kernel_link && append_only(target.path)                 ? error_of(EPERM)
+                                                                              : std::error_code{};
+  if (error) {
+    return target;
+  }
+  target.mode = status.st_mode & 07777U;
+  target.owner = status.st_uid;
+  target.group = status.st_gid;
+  target.regular = S_ISREG(status.st_mode);
+  target.fifo = S_ISFIFO(status.st_mode);
+  target.stream = !target.regular;
+  // What an open file stands for is written where it is: never replaced, never a record.
+  target.record = target.regular && status.st_size > 0 && !through_kernel_link;
+  target.replaceable = target.regular && !through_kernel_link && directory_allows_replacing(target);
+  if (target.replaceable && append_only(target.dir)) {
+    error = error_of(EPERM);
+  }
+  return target;
+}
+
+}  // namespace vesk42::file_system
