@@ -159,6 +159,18 @@ std::vector<RefusalRow> rows() {
             locked_folder(d);
           },
           {}, "run/vesk42result.txt"),
+      // A drop box: the runner may make files there but not list it, nor open it to sync it.
+      goes_ahead(
+          "ADropBoxFolder", true, Where::posix, true,
+          [](const fs::path& d) { make_dir(d / "run", {0, 0, 0733}); }, {"-o", "p017.txt"},
+          "run/p017.txt"),
+      goes_ahead(
+          "TheRunnersEarlierFileInADropBoxFolder", true, Where::posix, true,
+          [](const fs::path& d) {
+            make(d / "run/vesk42result.txt", kEarlier, {kRunner, kRunnerGroup, 0600});
+            make_dir(d / "run", {0, 0, 0733});
+          },
+          {}, "run/vesk42result.txt"),
       // Access granted by an ACL counts as the kernel counts it.
       goes_ahead(
           "AFolderAnAclLetsTheRunnerWrite", true, Where::posix, true,

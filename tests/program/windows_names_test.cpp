@@ -147,11 +147,15 @@ TEST_P(WindowsNames, APathLongerThan260CharactersIsSavedAndReplaced) {
 }
 
 TEST_P(WindowsNames, NulTakesTheRunAndOtherDevicesAreNamed) {
-  const Finished nul = interview({"-o", "NUL"});
-  EXPECT_EQ(nul.status, 0) << nul.err;
-  EXPECT_EQ(nul.out, platform_text(read_file(kOrdinary / "stdout")));
-  EXPECT_EQ(nul.err, "");
-  for (const std::string device : {"CON", "AUX", "COM1"}) {
+  for (const std::string nul : {"NUL", "nul"}) {
+    const Finished got = interview({"-o", nul});
+    EXPECT_EQ(got.status, 0) << got.err;
+    EXPECT_EQ(got.out, platform_text(read_file(kOrdinary / "stdout")));
+    EXPECT_EQ(got.err, "");
+  }
+  // Names that only Windows' old rules make the null device: the record would vanish unseen.
+  for (const std::string device :
+       {"CON", "AUX", "COM1", "nul.txt", "NUL.txt", "nul .txt", "sub\\nul.txt"}) {
     const Finished got = interview({"-o", device});
     EXPECT_EQ(got.status, 1);
     EXPECT_EQ(got.err,
@@ -159,6 +163,19 @@ TEST_P(WindowsNames, NulTakesTheRunAndOtherDevicesAreNamed) {
     EXPECT_EQ(got.out, "") << "refused before the first question";
   }
   EXPECT_EQ(entries_of(dir()), std::vector<std::string>{});
+}
+
+TEST_P(WindowsNames, ALinkIsFollowedToTheRecordItLeadsToAndKept) {
+  // Saved through a link, the file it leads to is replaced in its own folder, never deleted.
+  fs::create_directory(dir() / "records");
+  write_file(dir() / "records" / "p017.txt", kEarlier);
+  fs::create_symlink("records/p017.txt", dir() / "current.txt");
+  const Finished got = interview({"--replace", "-o", "current.txt"});
+  EXPECT_EQ(got.status, 0) << got.err;
+  EXPECT_EQ(read_file(dir() / "records" / "p017.txt"),
+            platform_text(read_file(kOrdinary / "vesk42result.txt")));
+  EXPECT_TRUE(fs::is_symlink(dir() / "current.txt"));
+  EXPECT_EQ(entries_of(dir() / "records"), std::vector<std::string>{"p017.txt"});
 }
 
 INSTANTIATE_TEST_SUITE_P(Program, WindowsNames, ::testing::Values(kWestern, kJapanese),

@@ -1,0 +1,164 @@
+// The save where a run's surroundings are unusual: a current folder deleted under it, no /proc,
+// the program's own descriptors named as the file, a FIFO that is not read, a link whose
+// target's name holds a colon. Each either saves the whole record where it should go or is
+// refused before the first question; none leaves anything behind.
+#include <csignal>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "child_process.hpp"
+#include "program_under_test.hpp"
+#include "support/requirements.hpp"
+#include "support/scratch_dir.hpp"
+
+namespace vesk42::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+/// A POSIX shell line run in `dir`, with the program's command as its arguments (\"$@\") and the
+/// ordinary answers on its standard input.
+Finished shell_run(const fs::path& dir, const std::string& line,
+                   const std::vector<std::string>& program = program_command()) {
+  std::vector<std::string> command{"/bin/sh", "-c", line, "sh"};
+  command.insert(command.end(), program.begin(), program.end());
+  return run_to_end(command, dir, read_file(kOrdinary / "input"));
+}
+
+class SaveSurroundings : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (program_is_for_windows()) {
+      GTEST_SKIP() << "POSIX folders, descriptors and /proc";
+    }
+    ASSERT_EQ(::chmod(dir().c_str(), 0755), 0);
+  }
+
+  fs::path dir() const { return scratch_.path(); }
+  std::string record() const { return read_file(kOrdinary / "vesk42result.txt"); }
+  std::string dialogue() const { return read_file(kOrdinary / "stdout"); }
+
+  ScratchDir scratch_;
+};
+
+TEST_F(SaveSurroundings, ADeletedCurrentFolderIsRefusedBeforeTheFirstQuestion) {
+  // A shell still sitting in a folder that was removed and made again under the same name.
+  fs::create_directory(dir() / "study");
+  const Finished got =
+      shell_run(dir(), "cd study && rmdir ../study && mkdir ../study && exec \"$@\"");
+  EXPECT_EQ(got.status, 1);
+  EXPECT_EQ(got.out, "");
+  // The system's own reason, which varies with the file system (ENOENT, EPERM).
+  EXPECT_TRUE(got.err.starts_with("vesk42: cannot save vesk42result.txt: ")) << got.err;
+  EXPECT_EQ(entries_of(dir() / "study"), std::vector<std::string>{});
+}
+
+TEST_F(SaveSurroundings, WithoutProcTheRecordIsStillSaved) {
+  VESK42_REQUIRE(::geteuid() == 0, "root, to hide /proc in a mount namespace of its own");
+  VESK42_REQUIRE(::access("/usr/bin/unshare", X_OK) == 0, "unshare (util-linux)");
+  VESK42_REQUIRE(::access("/usr/bin/setpriv", X_OK) == 0, "setpriv (util-linux)");
+  // Root links the unnamed file by its descriptor; the unprivileged runner, who may not, takes
+  // the named way. Either way the folder holds the whole record and nothing else.
+  fs::create_directory(dir() / "run");
+  ASSERT_EQ(::chmod((dir() / "run").c_str(), 0777), 0);
+  for (const auto& [who, program] :
+       {std::pair{"root", program_command()}, std::pair{"runner", program_as_nobody(dir())}}) {
+    SCOPED_TRACE(who);
+    for (const std::string& earlier : {std::string(), kEarlier}) {
+      fs::remove(dir() / "run" / "vesk42result.txt");
+      if (!earlier.empty()) {
+        write_file(dir() / "run" / "vesk42result.txt", earlier);
+        ASSERT_EQ(::chmod((dir() / "run" / "vesk42result.txt").c_str(), 0666), 0);
+      }
+      const Finished got = shell_run(
+          dir() / "run", "exec unshare -m sh -c 'mount -t tmpfs none /proc && exec \"$@\"' sh \"$@\"",
+          program);
+      EXPECT_EQ(got.status, 0) << got.err;
+      EXPECT_EQ(got.out, dialogue());
+      EXPECT_EQ(read_file(dir() / "run" / "vesk42result.txt"), record());
+      EXPECT_EQ(entries_of(dir() / "run"), std::vector<std::string>{"vesk42result.txt"});
+    }
+  }
+}
+
+TEST_F(SaveSurroundings, TheStandardOutputNamedAsTheFileIsAppendedToAsTheShellOpenedIt) {
+  // ">>": the log keeps what it held, then the dialogue and the record in the order written.
+  for (const std::string options : {"-o /dev/stdout", "--replace -o /dev/stdout",
+                                    "-o /dev/fd/1", "-o /proc/self/fd/1"}) {
+    SCOPED_TRACE(options);
+    write_file(dir() / "log.txt", "the log so far\n");
+    const Finished got = shell_run(dir(), "exec \"$@\" " + options + " >> log.txt");
+    EXPECT_EQ(got.status, 0) << got.err;
+    EXPECT_EQ(got.err, "");
+    // The record comes between the report and the exit prompt.
+    std::string log = read_file(dir() / "log.txt");
+    const auto at = log.find(record());
+    ASSERT_NE(at, std::string::npos) << log;
+    EXPECT_GT(at, dialogue().find("Thank you for completing"));
+    log.erase(at, record().size());
+    EXPECT_EQ(log, "the log so far\n" + dialogue());
+    EXPECT_EQ(entries_of(dir()), std::vector<std::string>{"log.txt"});
+  }
+}
+
+TEST_F(SaveSurroundings, ADescriptorOfADeletedFileTakesTheRecordAndNoFileIsMade) {
+  // Descriptor 3 is the only way to the file left; the shell reads it back through it.
+  const Finished got = shell_run(
+      dir(), "exec 3<>gone.txt && rm gone.txt && \"$@\" -o /dev/fd/3 && cat /dev/fd/3 >copy.txt");
+  EXPECT_EQ(got.status, 0) << got.err;
+  EXPECT_EQ(got.out, dialogue());
+  EXPECT_EQ(read_file(dir() / "copy.txt"), record());
+  EXPECT_EQ(entries_of(dir()), std::vector<std::string>{"copy.txt"});
+}
+
+TEST_F(SaveSurroundings, ADescriptorOpenedForReadingOnlyIsRefusedBeforeTheFirstQuestion) {
+  write_file(dir() / "answers.txt", kEarlier);
+  const Finished got = shell_run(dir(), "exec \"$@\" -o /dev/fd/3 3<answers.txt");
+  EXPECT_EQ(got.status, 1);
+  EXPECT_EQ(got.out, "");
+  EXPECT_EQ(got.err, "vesk42: cannot save /dev/fd/3: Bad file descriptor\n");
+  EXPECT_EQ(read_file(dir() / "answers.txt"), kEarlier);
+}
+
+TEST_F(SaveSurroundings, AFifoThatIsNotReadLetsTheRunBeEndedByATermination) {
+  const fs::path fifo = dir() / "fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  // Open for reading, never read: the program's open succeeds and its write fills the pipe.
+  const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  const int capacity = ::fcntl(reader, F_GETPIPE_SZ);
+  ASSERT_GT(capacity, 0);
+  // A first name larger than the pipe: the record holds it twice.
+  const std::string name(static_cast<std::size_t>(capacity), 'A');
+  std::string input = read_file(kOrdinary / "input");
+  input = name + input.substr(input.find_first_of(" \n"));
+  std::vector<std::string> command = program_command();
+  command.insert(command.end(), {"-o", fifo.string()});
+  ChildProcess program(command, dir());
+  program.write(input);
+  program.close_input();
+  ASSERT_TRUE(program.wait_until([&] {
+    int held = 0;
+    return ::ioctl(reader, FIONREAD, &held) == 0 && held >= capacity;
+  })) << "the record never filled the pipe";
+  ASSERT_EQ(::kill(program.pid(), SIGTERM), 0);
+  // Ended by the signal at once, not after the patience runs out.
+  EXPECT_EQ(program.wait(std::chrono::milliseconds(10'000)), -1);
+  EXPECT_TRUE(program.exited()) << "the termination was held back for the save";
+  ::close(reader);
+}
+
+TEST_F(SaveSurroundings, ALinkToANameWithAColonIsFollowedLikeAnyOther) {
+  // An ordinary link, not one of the kernel's own ("pipe:[1234]"), however its target reads.
+  fs::create_symlink("a:b.txt", dir() / "vesk42result.txt");
+  const Finished got = shell_run(dir(), "exec \"$@\"");
+  EXPECT_EQ(got.status, 0) << got.err;
+  EXPECT_EQ(read_file(dir() / "a:b.txt"), record());
+  EXPECT_EQ(fs::read_symlink(dir() / "vesk42result.txt"), "a:b.txt");
+}
+
+}  // namespace
+}  // namespace vesk42::testing
