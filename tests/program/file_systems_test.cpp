@@ -3,6 +3,7 @@
 // leaves one whole result and nothing else, or is refused with the earlier file intact.
 #include <algorithm>
 #include <array>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -30,6 +31,12 @@ struct FileSystem {
   bool has_links;
   /// fusefat never returns from a write to a full volume, so FAT has no "full" row.
   bool can_be_filled;
+  /// Refuses names that Windows refuses (p:1.txt, p?1.txt), as FAT and exFAT do.
+  bool windows_names = false;
+  /// Keeps the append-only flag (chattr +a).
+  bool append_only = false;
+  /// Lacks a rename that refuses to replace: a record that appears meanwhile is kept otherwise.
+  bool fuse = false;
 };
 
 void PrintTo(const FileSystem& f, std::ostream* os) {
@@ -42,12 +49,12 @@ const std::string kLoopReadOnly = "umount $MNT && mount -o loop,ro $IMG $MNT";
 std::vector<FileSystem> file_systems() {
   return {
       {"ext4", "mkfs.ext4", "truncate -s 32M $IMG && mkfs.ext4 -q -F $IMG && " + kLoopMount,
-       kLoopReadOnly, "umount $MNT", true, true},
+       kLoopReadOnly, "umount $MNT", true, true, false, true},
       {"xfs", "mkfs.xfs", "truncate -s 320M $IMG && mkfs.xfs -q -f $IMG && " + kLoopMount,
-       kLoopReadOnly, "umount $MNT", true, true},
+       kLoopReadOnly, "umount $MNT", true, true, false, true},
       {"btrfs", "mkfs.btrfs",
        "truncate -s 160M $IMG && mkfs.btrfs -q -f $IMG >/dev/null && " + kLoopMount, kLoopReadOnly,
-       "umount $MNT", true, true},
+       "umount $MNT", true, true, false, true},
       {"tmpfs", "mount", "mount -t tmpfs -o size=2m,mode=0755 tmpfs $MNT",
        "mount -o remount,ro $MNT", "umount $MNT", true, true},
       // The upper layer on a small tmpfs of its own, so that the overlay can be filled.
@@ -58,16 +65,17 @@ std::vector<FileSystem> file_systems() {
        "mount -o remount,ro $MNT", "umount $MNT; umount $DIR/up", true, true},
       {"ntfs-3g", "ntfs-3g",
        "truncate -s 8M $IMG && mkntfs -F -Q -q $IMG 2>/dev/null && ntfs-3g $IMG $MNT",
-       "umount $MNT && ntfs-3g -o ro $IMG $MNT", "umount $MNT", true, true},
+       "umount $MNT && ntfs-3g -o ro $IMG $MNT", "umount $MNT", true, true, false, false, true},
       // exfat-fuse mounts a block device only: the image goes on a loop device first.
       {"exfat-fuse", "mount.exfat-fuse",
        "truncate -s 8M $IMG && mkfs.exfat $IMG >/dev/null && losetup -f --show $IMG >$DIR/loop && "
        "mount.exfat-fuse $(cat $DIR/loop) $MNT",
        "umount $MNT && mount.exfat-fuse -o ro $(cat $DIR/loop) $MNT",
-       "umount $MNT; losetup -d $(cat $DIR/loop)", false, true},
+       "umount $MNT; losetup -d $(cat $DIR/loop)", false, true, true, false, true},
       {"fusefat", "fusefat",
        "truncate -s 8M $IMG && mkfs.fat $IMG >/dev/null && fusefat -o rw+ $IMG $MNT >/dev/null",
-       "umount $MNT && fusefat -o ro $IMG $MNT >/dev/null", "umount $MNT", false, false},
+       "umount $MNT && fusefat -o ro $IMG $MNT >/dev/null", "umount $MNT", false, false, true, false,
+       true},
   };
 }
 
@@ -125,9 +133,11 @@ class OnFileSystem : public ::testing::TestWithParam<FileSystem> {
     std::string err;
   };
 
-  /// An ordinary run in the mounted folder.
-  Saved save() {
-    ChildProcess program(program_command(), run_dir());
+  /// An ordinary run in the mounted folder, with `args`.
+  Saved save(const std::vector<std::string>& args = {}) {
+    std::vector<std::string> command = program_command();
+    command.insert(command.end(), args.begin(), args.end());
+    ChildProcess program(command, run_dir());
     program.write(read_file(kOrdinary / "input"));
     program.close_input();
     const int status = program.wait();
@@ -220,6 +230,84 @@ TEST_P(OnFileSystem, AReadOnlyMountRefusesTheSaveAndKeepsTheEarlierFile) {
   mounted_ = remounted.status == 0;
   ASSERT_TRUE(mounted_) << remounted.output;
   expect_refused(save(), "Read-only file system", Refused::before_the_first_question);
+}
+
+TEST_P(OnFileSystem, AnAppendOnlyFileOrFolderIsRefusedBeforeTheFirstQuestion) {
+  if (!GetParam().append_only) {
+    GTEST_SKIP() << GetParam().name << " keeps no append-only flag";
+  }
+  // Neither the earlier file nor the new file's hidden name could be removed there.
+  for (const std::string where : {"$MNT/run/vesk42result.txt", "$MNT/run"}) {
+    SCOPED_TRACE(where);
+    write_file(run_dir() / "vesk42result.txt", kEarlier);
+    ASSERT_EQ(shell("chattr +a " + where, scratch_.path()).status, 0);
+    const Saved saved = save();
+    ASSERT_EQ(shell("chattr -a " + where, scratch_.path()).status, 0);
+    expect_refused(saved, "Operation not permitted", Refused::before_the_first_question);
+  }
+}
+
+TEST_P(OnFileSystem, ANameTheFileSystemCannotHoldIsRefusedBeforeTheFirstQuestion) {
+  for (const std::string name : {"p:1.txt", "p?1.txt"}) {
+    SCOPED_TRACE(name);
+    const Saved saved = save({"-o", name});
+    if (!GetParam().windows_names) {
+      EXPECT_EQ(saved.status, 0) << saved.err;
+      EXPECT_EQ(read_file(run_dir() / name), read_file(kOrdinary / "vesk42result.txt"));
+      fs::remove(run_dir() / name);
+      continue;
+    }
+    // The file system's own reason: exFAT's is "No such file or directory".
+    EXPECT_EQ(saved.status, 1);
+    EXPECT_EQ(saved.out, "") << "the respondent was asked for answers that cannot be kept";
+    EXPECT_TRUE(saved.err.starts_with("vesk42: cannot save " + name + ": ")) << saved.err;
+    EXPECT_EQ(entries_of(run_dir()), std::vector<std::string>{});
+  }
+}
+
+TEST_P(OnFileSystem, ARecordSavedUnderTheSameNameWhileTheSaveNamesItsFileIsKept) {
+  if (!GetParam().fuse) {
+    GTEST_SKIP() << GetParam().name << " refuses to replace in the rename itself";
+  }
+  VESK42_REQUIRE(found_on_path("strace"), "strace");
+  // The calls that name the new file, after the rename that would refuse to replace (which these
+  // file systems lack), are held up for a few seconds; meanwhile another program creates the name
+  // exclusively, as another run's save would. Only one of the two may have it: here the other.
+  std::vector<std::string> command{"strace", "-qq", "-o", (scratch_.path() / "trace").string(),
+                                   "-e", "inject=rename,renameat,linkat:delay_enter=3000000"};
+  for (const std::string& part : program_command()) {
+    command.push_back(part);
+  }
+  command.insert(command.end(), {"-o", "p017.txt"});
+  ChildProcess program(command, run_dir());
+  program.write(read_file(kOrdinary / "input"));
+  program.close_input();
+  // The rename that would have refused to replace is found missing: the naming goes on another
+  // way, and is held up there.
+  const fs::path trace = scratch_.path() / "trace";
+  ASSERT_TRUE(program.wait_until([&] {
+    return fs::exists(trace) &&
+           read_file(trace).find("RENAME_NOREPLACE) = -1 EINVAL") != std::string::npos;
+  })) << program.err();
+  const int other = ::open((run_dir() / "p017.txt").c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+  const bool other_won = other >= 0;
+  if (other_won) {
+    EXPECT_EQ(::write(other, kEarlier.data(), kEarlier.size()),
+              static_cast<ssize_t>(kEarlier.size()));
+    ::close(other);
+  }
+  const int status = program.wait();
+  EXPECT_TRUE(other_won) << "the save named its file before the other program could";
+  if (other_won) {
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(program.err(),
+              "vesk42: cannot save p017.txt: a file of that name already exists\n");
+    EXPECT_EQ(read_file(run_dir() / "p017.txt"), kEarlier);
+  } else {
+    EXPECT_EQ(status, 0) << program.err();
+    EXPECT_EQ(read_file(run_dir() / "p017.txt"), read_file(kOrdinary / "vesk42result.txt"));
+  }
+  EXPECT_EQ(entries_of(run_dir()), std::vector<std::string>{"p017.txt"});
 }
 
 INSTANTIATE_TEST_SUITE_P(Linux, OnFileSystem, ::testing::ValuesIn(file_systems()),
