@@ -232,6 +232,28 @@ TEST_P(OnFileSystem, AReadOnlyMountRefusesTheSaveAndKeepsTheEarlierFile) {
   expect_refused(save(), "Read-only file system", Refused::before_the_first_question);
 }
 
+TEST_P(OnFileSystem, AFileWrittenInPlaceOnAFullVolumeIsLeftAsItWas) {
+  if (GetParam().name != "ext4") {
+    GTEST_SKIP() << "one file system shows it: the room is set aside by the same call on each";
+  }
+  VESK42_REQUIRE(::access("/usr/bin/setpriv", X_OK) == 0, "setpriv (util-linux)");
+  // A file the runner may write, in a folder where it may make no new file: written in place.
+  const fs::path file = run_dir() / "vesk42result.txt";
+  write_file(file, kEarlier);
+  ASSERT_EQ(::chmod(file.c_str(), 0666), 0);
+  ASSERT_EQ(::chmod(run_dir().c_str(), 0555), 0);
+  shell("dd if=/dev/zero of=$MNT/filler bs=4k 2>/dev/null; sync", scratch_.path());
+  // A record longer than the earlier file's block: it needs room the volume no longer has.
+  std::string input = read_file(kOrdinary / "input");
+  input = std::string(16 * 1024, 'A') + input.substr(input.find_first_of(" \n"));
+  ChildProcess program(program_as_nobody(scratch_.path()), run_dir());
+  program.write(input);
+  program.close_input();
+  EXPECT_EQ(program.wait(), 1);
+  EXPECT_EQ(program.err(), "vesk42: cannot save vesk42result.txt: No space left on device\n");
+  EXPECT_EQ(read_file(file), kEarlier) << "the earlier file was overwritten before there was room";
+}
+
 TEST_P(OnFileSystem, AnAppendOnlyFileOrFolderIsRefusedBeforeTheFirstQuestion) {
   if (!GetParam().append_only) {
     GTEST_SKIP() << GetParam().name << " keeps no append-only flag";
