@@ -507,6 +507,25 @@ TEST_P(SaveUnderFaults, TheContentIsDurableBeforeItTakesTheNameAndTheNameAfter) 
   if (GetParam().in_place) {
     EXPECT_EQ(steps.placed, SIZE_MAX) << "a file written in place was replaced";
     EXPECT_NE(steps.data_synced, SIZE_MAX) << "the content was never synced";
+    // Room is set aside before the earlier text is overwritten, and nothing cuts it first.
+    std::size_t reserved = SIZE_MAX;
+    std::size_t written = SIZE_MAX;
+    std::size_t cut = SIZE_MAX;
+    for (std::size_t i = 0; i < path_.calls.size(); ++i) {
+      const Call& call = path_.calls[i];
+      if (call.in_rehearsal) {
+        continue;
+      }
+      if (call.name == "fallocate" && reserved == SIZE_MAX) {
+        reserved = i;
+      } else if (call.name.starts_with("write") && written == SIZE_MAX) {
+        written = i;
+      } else if (call.name == "ftruncate" && cut == SIZE_MAX) {
+        cut = i;
+      }
+    }
+    EXPECT_LT(reserved, written) << "the earlier text was overwritten before room was set aside";
+    EXPECT_GT(cut, written) << "the earlier text was cut before the new one was written";
     return;
   }
   ASSERT_NE(steps.placed, SIZE_MAX) << "the new file never took the name";
