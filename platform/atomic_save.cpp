@@ -14,7 +14,7 @@ namespace vesk42 {
 namespace {
 
 /// Room for a record of ordinary names; the save itself sets aside its exact length.
-constexpr std::uint64_t kRoomForARecord = 8 * 1024;
+constexpr std::uint64_t kRoomForARecord = std::uint64_t{8} * 1024;
 
 /// A save under way: the target as found, and the new file made ready for it.
 struct Save {
@@ -70,7 +70,7 @@ class CountingBuffer : public std::streambuf {
     ++count_;
     return traits_type::not_eof(ch);
   }
-  std::streamsize xsputn(const char*, std::streamsize size) override {
+  std::streamsize xsputn(const char* /*text*/, std::streamsize size) override {
     count_ += static_cast<std::uint64_t>(size);
     return size;
   }

@@ -122,63 +122,73 @@ bool directory_allows_replacing(const Target& target) {
          me == static_cast<long long>(dir.st_uid);
 }
 
+/// Follows the links of `target.path` to the file itself, or to one of the kernel's own links,
+/// which it stops at; `status` is then the file's. False for a path that names nothing yet.
+bool follow_to_the_file(Target& target, struct stat& status, bool& kernel_link,
+                        std::error_code& error) {
+  for (int links = 0;; ++links) {
+    if (::lstat(target.path.c_str(), &status) != 0) {
+      // A new file: creating it reports a missing directory.
+      error = errno == ENOENT ? std::error_code{} : last_error();
+      return false;
+    }
+    if (!S_ISLNK(status.st_mode)) {
+      return true;
+    }
+    if (is_kernel_link(target.path)) {
+      kernel_link = true;
+      target.descriptor = own_descriptor(target.path);
+      const int checked = target.descriptor >= 0 ? ::fstat(target.descriptor, &status)
+                                                 : ::stat(target.path.c_str(), &status);
+      error = checked == 0 ? std::error_code{} : last_error();
+      return checked == 0;
+    }
+    if (links == kMaxLinks) {
+      error = error_of(ELOOP);
+      return false;
+    }
+    if ((error = follow_link(target.path, status))) {
+      return false;
+    }
+  }
+}
+
+/// Why the file found may not be written, if it may not: a folder, a file this user may not
+/// write, an append-only file.
+std::error_code check_writable(const Target& target, const struct stat& status, bool kernel_link) {
+  if (S_ISDIR(status.st_mode)) {
+    return error_of(EISDIR);
+  }
+  if (target.descriptor >= 0) {
+    return check_writable(target.descriptor);
+  }
+  // An in-place write would have been refused: so is the replacement.
+  if (::faccessat(AT_FDCWD, target.path.c_str(), W_OK, AT_EACCESS) != 0) {
+    return last_error();
+  }
+  return !kernel_link && append_only(target.path) ? error_of(EPERM) : std::error_code{};
+}
+
 }  // namespace
 
 Target find_target(const std::string& path, std::error_code& error) {
   Target target;
   target.path = path;
   struct stat status {};
-  bool through_kernel_link = false;
-  for (int links = 0;; ++links) {
-    if (::lstat(target.path.c_str(), &status) != 0) {
-      if (errno != ENOENT) {
-        error = last_error();
-        return target;
-      }
-      break;  // a new file: creating it reports a missing directory
-    }
-    if (!S_ISLNK(status.st_mode)) {
-      target.exists = true;
-      break;
-    }
-    if (is_kernel_link(target.path)) {
-      target.descriptor = own_descriptor(target.path);
-      const int checked = target.descriptor >= 0 ? ::fstat(target.descriptor, &status)
-                                                 : ::stat(target.path.c_str(), &status);
-      if (checked != 0) {
-        error = last_error();
-        return target;
-      }
-      target.exists = true;
-      through_kernel_link = true;
-      break;
-    }
-    if (links == kMaxLinks) {
-      error = error_of(ELOOP);
-      return target;
-    }
-    if ((error = follow_link(target.path, status))) {
-      return target;
-    }
-  }
+  bool kernel_link = false;
+  target.exists = follow_to_the_file(target, status, kernel_link, error);
   target.dir = directory_of(target.path);
   target.name = name_of(target.path);
+  if (error) {
+    return target;
+  }
   if (!target.exists) {
     if (append_only(target.dir)) {
       error = error_of(EPERM);
     }
     return target;
   }
-  if (S_ISDIR(status.st_mode)) {
-    error = error_of(EISDIR);
-    return target;
-  }
-  // An in-place write would have been refused: so is the replacement.
-  error = target.descriptor >= 0 ? check_writable(target.descriptor)
-          : ::faccessat(AT_FDCWD, target.path.c_str(), W_OK, AT_EACCESS) != 0 ? last_error()
-          : !through_kernel_link && append_only(target.path)                 ? error_of(EPERM)
-                                                                              : std::error_code{};
-  if (error) {
+  if ((error = check_writable(target, status, kernel_link))) {
     return target;
   }
   target.mode = status.st_mode & 07777U;
@@ -188,8 +198,8 @@ Target find_target(const std::string& path, std::error_code& error) {
   target.fifo = S_ISFIFO(status.st_mode);
   target.stream = !target.regular;
   // What an open file stands for is written where it is: never replaced, never a record.
-  target.record = target.regular && status.st_size > 0 && !through_kernel_link;
-  target.replaceable = target.regular && !through_kernel_link && directory_allows_replacing(target);
+  target.record = target.regular && status.st_size > 0 && !kernel_link;
+  target.replaceable = target.regular && !kernel_link && directory_allows_replacing(target);
   if (target.replaceable && append_only(target.dir)) {
     error = error_of(EPERM);
   }
