@@ -57,6 +57,10 @@ TEST_F(SaveSurroundings, ADeletedCurrentFolderIsRefusedBeforeTheFirstQuestion) {
 }
 
 TEST_F(SaveSurroundings, WithoutProcTheRecordIsStillSaved) {
+  if (kSanitizedBuild) {
+    GTEST_SKIP() << "the sanitizer's runtime reads /proc as the program starts; the plain build "
+                    "runs this";
+  }
   VESK42_REQUIRE(::geteuid() == 0, "root, to hide /proc in a mount namespace of its own");
   VESK42_REQUIRE(::access("/usr/bin/unshare", X_OK) == 0, "unshare (util-linux)");
   VESK42_REQUIRE(::access("/usr/bin/setpriv", X_OK) == 0, "setpriv (util-linux)");
