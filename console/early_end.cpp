@@ -2,6 +2,7 @@
 // one line that does.
 #include "console/early_end.hpp"
 
+#include <charconv>
 #include <limits>
 
 #include "questionnaire/item_bank.hpp"
@@ -48,14 +49,51 @@ std::string describe(const EarlyEnd& end) {
       break;
   }
   constexpr int kLast = static_cast<int>(kItemCount);
-  const int first_unanswered = end.why == StopReason::out_of_range ? end.item + 1 : end.item;
-  if (first_unanswered == kLast) {
+  const int first = first_unanswered(end);
+  if (first == kLast) {
     line += "; Q" + std::to_string(kLast) + " counts as 0";
-  } else if (first_unanswered < kLast) {
-    line +=
-        "; Q" + std::to_string(first_unanswered) + " to Q" + std::to_string(kLast) + " count as 0";
+  } else if (first < kLast) {
+    line += "; Q" + std::to_string(first) + " to Q" + std::to_string(kLast) + " count as 0";
   }
   return line;
+}
+
+int first_unanswered(const EarlyEnd& end) {
+  return end.why == StopReason::out_of_range ? end.item + 1 : end.item;
+}
+
+std::string describe_in_record(const EarlyEnd& end) {
+  std::string line = describe(end);
+  line.front() = 'T';
+  return line;
+}
+
+std::optional<EarlyEnd> read_early_end(std::string_view line) {
+  constexpr std::string_view kStart = "The answers stopped at Q";
+  if (!line.starts_with(kStart)) {
+    return std::nullopt;
+  }
+  const char* const end = line.data() + line.size();
+  int item = 0;
+  if (std::from_chars(line.data() + kStart.size(), end, item).ec != std::errc{} || item < 1 ||
+      item > static_cast<int>(kItemCount)) {
+    return std::nullopt;
+  }
+  // What a number out of range was kept as: whatever follows these words, read as a number.
+  constexpr std::string_view kKeptAs = "kept as ";
+  std::int32_t kept = 0;
+  if (const auto at = line.find(kKeptAs); at != std::string_view::npos) {
+    std::from_chars(line.data() + at + kKeptAs.size(), end, kept);
+  }
+  // Accepted only as the program words it, every word and number in its place.
+  for (const StopReason why : {StopReason::not_a_number, StopReason::out_of_range,
+                               StopReason::input_ended, StopReason::word_too_large}) {
+    const EarlyEnd candidate{item, why, why == StopReason::out_of_range ? kept : 0};
+    if (describe_in_record(candidate) == line) {
+      return candidate;
+    }
+  }
+  return std::nullopt;
 }
 
 }  // namespace vesk42

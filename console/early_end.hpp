@@ -5,6 +5,7 @@
 #include <istream>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace vesk42 {
 
@@ -39,5 +40,14 @@ class StopWatch {
 /// The line that tells it, without the program's name: which item, why, and which items count
 /// as 0.
 std::string describe(const EarlyEnd& end);
+
+/// The same words as the result file's last line keeps them, begun with a capital.
+std::string describe_in_record(const EarlyEnd& end);
+
+/// The early end a result file's last line tells, if it is exactly such a line.
+std::optional<EarlyEnd> read_early_end(std::string_view line);
+
+/// The first item that counts as 0 after an early end.
+int first_unanswered(const EarlyEnd& end);
 
 }  // namespace vesk42

@@ -82,6 +82,7 @@ int run_interview(std::istream& in, std::ostream& out, std::ostream& err, const 
   ask_items(in, out, record.answers, watch);
 
   record.scores = score(record.answers);
+  record.stopped = watch.stopped();
   write_report(out, who.first_name, record.scores);
   int status = 0;
   // The report is on the screen before the save, which may take a while (a file held by another

@@ -103,10 +103,14 @@ class Reader {
   bool item(const Item& item, std::int32_t& answer);
   bool scores_follow(const Respondent& who);
   bool scale_score(Scale scale, Score& stored, int& line);
-  bool closing();
+  bool closing(RunRecord& record);
+
+  /// Every answer past an early end is 0, and one out of range holds its limit.
+  std::optional<ReadError> check_early_end(const RunRecord& record) const;
 
   Lines lines_;
   std::optional<ReadError> error_;
+  int early_end_line_ = 0;
 };
 
 bool Reader::identity(Respondent& who) {
@@ -191,7 +195,7 @@ bool Reader::scale_score(Scale scale, Score& stored, int& line_number) {
   return true;
 }
 
-bool Reader::closing() {
+bool Reader::closing(RunRecord& record) {
   for (int i = 0; i < 4; ++i) {
     if (!expect("", "not one of the four empty lines before the closing line")) {
       return false;
@@ -204,10 +208,40 @@ bool Reader::closing() {
   if (!line.starts_with(kClosingStart) || !line.ends_with(')')) {
     return fail("not the closing line, \"Thank you for completing the VESK-42  v2 (...)\"");
   }
-  if (lines_.next(line)) {
-    return fail("text after the closing line");
+  if (!lines_.next(line)) {
+    return true;
+  }
+  // The one line a record whose answers stopped early ends with, and nothing after it.
+  record.stopped = read_early_end(line);
+  early_end_line_ = lines_.number();
+  if (!record.stopped || lines_.next(line)) {
+    return fail(record.stopped ? "text after the line that tells where the answers stopped"
+                               : "text after the closing line");
   }
   return true;
+}
+
+std::optional<ReadError> Reader::check_early_end(const RunRecord& record) const {
+  if (!record.stopped) {
+    return std::nullopt;
+  }
+  const EarlyEnd& end = *record.stopped;
+  const auto answer = [&](int item) { return record.answers[static_cast<std::size_t>(item - 1)]; };
+  const auto inconsistent = [&](int item) {
+    return ReadError{early_end_line_,
+                     joined({"inconsistent: the answers stopped at Q", std::to_string(end.item),
+                             ", but Q", std::to_string(item), " holds ",
+                             std::to_string(answer(item))})};
+  };
+  if (end.why == StopReason::out_of_range && answer(end.item) != end.kept) {
+    return inconsistent(end.item);
+  }
+  for (int item = first_unanswered(end); item <= static_cast<int>(kItemCount); ++item) {
+    if (answer(item) != 0) {
+      return inconsistent(item);
+    }
+  }
+  return std::nullopt;
 }
 
 std::optional<ReadError> Reader::read(RunRecord& record) {
@@ -230,7 +264,7 @@ std::optional<ReadError> Reader::read(RunRecord& record) {
       return error_;
     }
   }
-  if (!closing()) {
+  if (!closing(record)) {
     return error_;
   }
   // The scores must be what the answers add up to: otherwise one of them was changed.
@@ -244,7 +278,7 @@ std::optional<ReadError> Reader::read(RunRecord& record) {
                   ", but its answers add up to ", std::to_string(record.scores[scale])})};
     }
   }
-  return std::nullopt;
+  return check_early_end(record);
 }
 
 }  // namespace

@@ -20,7 +20,9 @@ struct ReadError {
 /// a UTF-8 byte order mark before its first line. The text must have
 /// the whole structure (the identity line with its three fields, every item's label exactly as
 /// the item bank has it, the three score lines, the closing line with any design credit) and
-/// its scores must be the sums of its answers.
+/// its scores must be the sums of its answers. After the closing line only the line that tells
+/// where the answers stopped may follow, exactly as the program words it, and every answer it
+/// says counts as 0 must be 0.
 std::optional<ReadError> read_result_text(std::string_view text, RunRecord& record);
 
 }  // namespace vesk42

@@ -60,7 +60,7 @@ void write_table_header(std::ostream& out) {
     row += lower(name_of(scale));
     row += "_band";
   }
-  row += ",saved,out_of_range";
+  row += ",saved,out_of_range,stopped_at";
   out << row << kRecordEnd;
 }
 
@@ -96,6 +96,11 @@ void write_table_row(std::ostream& out, std::string_view file, const RunRecord& 
     row += 'Q';
     append_decimal(row, item);
     gap = " ";
+  }
+  row += ',';
+  if (record.stopped) {
+    row += 'Q';
+    append_decimal(row, record.stopped->item);
   }
   out << row << kRecordEnd;
 }

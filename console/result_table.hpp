@@ -19,7 +19,7 @@ inline constexpr std::string_view kRecordEnd = "\r\n";
 #endif
 
 /// The header row: file, the identity, q1 to q42, the three scores, the three bands, when the
-/// file was saved and which answers lie outside 0 to 3.
+/// file was saved, which answers lie outside 0 to 3, and where the answers stopped early.
 void write_table_header(std::ostream& out);
 
 /// The row of the result read from `file`, last written at `saved` (seconds since 1970, UTC;

@@ -35,6 +35,11 @@ void write_result_text(std::ostream& out, const RunRecord& record) {
   text += kClosingStart;
   text += kDesignCredit;
   text += ')';
+  // The record itself says that its zeros past this point were never typed.
+  if (record.stopped) {
+    text += '\n';
+    text += describe_in_record(*record.stopped);
+  }
   out << text;
 }
 

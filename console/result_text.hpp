@@ -16,7 +16,8 @@ inline constexpr std::string_view kScoresFollow = "\t Your test results are as f
 inline constexpr std::string_view kClosingStart = "Thank you for completing the VESK-42  v2 (";
 inline constexpr std::string_view kDesignCredit = "designed by the vesk42 project, 2026";
 
-/// Writes the whole record; the text ends with ")" and no line end.
+/// Writes the whole record; the text ends with ")" and no line end, or, where the answers
+/// stopped early, with one more line that tells where and why, and no line end after it.
 void write_result_text(std::ostream& out, const RunRecord& record);
 
 }  // namespace vesk42

@@ -1,6 +1,9 @@
 // What one run gathers: the respondent's identity, the answers and the scale scores.
 #pragma once
 
+#include <optional>
+
+#include "console/early_end.hpp"
 #include "console/word.hpp"
 #include "questionnaire/scoring.hpp"
 
@@ -18,6 +21,8 @@ struct RunRecord {
   /// An answer the run never got to read (the input had ended or failed) stays 0.
   Answers answers{};
   ScaleScores scores;
+  /// Where the answers stopped, when they stopped before all 42 were taken as typed.
+  std::optional<EarlyEnd> stopped;
 };
 
 }  // namespace vesk42

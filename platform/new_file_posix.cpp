@@ -278,7 +278,11 @@ std::error_code copy_attributes(const Target& target, const NewFile& file) {
   // Before the mode: with an ACL, the mode's group bits are the ACL's mask, and copied alone
   // they would grant the owning group what the mask allows the named entries.
   if (const std::error_code error = copy_access_control(target.path, file.fd)) {
-    return error;
+    // Gone since it was found (another run's check makes the name for an instant): nothing of
+    // it is left to keep.
+    if (error != std::errc::no_such_file_or_directory) {
+      return error;
+    }
   }
   // After the owner: a change of owner clears the set-user-ID and set-group-ID bits.
   if (::fchmod(file.fd, static_cast<mode_t>(target.mode)) != 0 && !skippable()) {

@@ -173,22 +173,32 @@ std::error_code check_writable(const Target& target, const struct stat& status, 
 
 Target find_target(const std::string& path, std::error_code& error) {
   Target target;
-  target.path = path;
   struct stat status {};
   bool kernel_link = false;
-  target.exists = follow_to_the_file(target, status, kernel_link, error);
-  target.dir = directory_of(target.path);
-  target.name = name_of(target.path);
-  if (error) {
-    return target;
-  }
-  if (!target.exists) {
-    if (append_only(target.dir)) {
-      error = error_of(EPERM);
+  // Another run's check makes the name for an instant and removes it: a file found that is gone
+  // the next moment is looked for again.
+  for (int look = 0; look < 3; ++look) {
+    target = Target{};
+    target.path = path;
+    kernel_link = false;
+    target.exists = follow_to_the_file(target, status, kernel_link, error);
+    target.dir = directory_of(target.path);
+    target.name = name_of(target.path);
+    if (error) {
+      return target;
     }
-    return target;
+    if (!target.exists) {
+      if (append_only(target.dir)) {
+        error = error_of(EPERM);
+      }
+      return target;
+    }
+    error = check_writable(target, status, kernel_link);
+    if (error != std::errc::no_such_file_or_directory) {
+      break;
+    }
   }
-  if ((error = check_writable(target, status, kernel_link))) {
+  if (error) {
     return target;
   }
   target.mode = status.st_mode & 07777U;

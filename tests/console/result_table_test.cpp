@@ -16,8 +16,10 @@ const std::string kEnd(kRecordEnd);
 constexpr std::int64_t kSaved = 1'797'170'722;
 
 std::string row_of(std::string_view file, Respondent who, const Answers& answers = {},
-                   std::optional<std::int64_t> saved = kSaved) {
+                   std::optional<std::int64_t> saved = kSaved,
+                   std::optional<EarlyEnd> stopped = std::nullopt) {
   RunRecord record;
+  record.stopped = stopped;
   record.respondent = std::move(who);
   record.answers = answers;
   if (answers == Answers{}) {
@@ -29,10 +31,11 @@ std::string row_of(std::string_view file, Respondent who, const Answers& answers
   return out.str();
 }
 
-/// The last two fields of a row: when it was saved, and the answers outside 0 to 3.
-std::string last_two_fields(const std::string& row) {
+/// The last three fields of a row: when it was saved, the answers outside 0 to 3, and where
+/// the answers stopped early.
+std::string last_three_fields(const std::string& row) {
   const std::string fields = row.substr(0, row.size() - kEnd.size());
-  return fields.substr(fields.rfind(',', fields.rfind(',') - 1) + 1);
+  return fields.substr(fields.rfind(',', fields.rfind(',', fields.rfind(',') - 1) - 1) + 1);
 }
 
 TEST(ResultTable, TheHeaderNamesEveryColumnInOrder) {
@@ -42,7 +45,8 @@ TEST(ResultTable, TheHeaderNamesEveryColumnInOrder) {
   for (int i = 1; i <= 42; ++i) {
     want += ",q" + std::to_string(i);
   }
-  want += ",depression,stress,anxiety,depression_band,stress_band,anxiety_band,saved,out_of_range" +
+  want += ",depression,stress,anxiety,depression_band,stress_band,anxiety_band,saved,out_of_range,"
+          "stopped_at" +
           kEnd;
   EXPECT_EQ(out.str(), want);
 }
@@ -53,7 +57,7 @@ TEST(ResultTable, ARowHoldsTheAnswersScoresAndBands) {
     want += ",3";
   }
   want +=
-      ",42,42,42,Extremely Severe,Extremely Severe,Extremely Severe,2026-12-13T14:05:22Z," + kEnd;
+      ",42,42,42,Extremely Severe,Extremely Severe,Extremely Severe,2026-12-13T14:05:22Z,," + kEnd;
   EXPECT_EQ(row_of("p017.txt", {"Ilka", "Varnsdottir", "13/12/2026"}), want);
 }
 
@@ -66,7 +70,7 @@ TEST(ResultTable, TheTimeSavedIsUtcToTheSecondAndEmptyWhereUnknown) {
       {std::nullopt, ""},
   };
   for (const auto& [saved, written] : times) {
-    EXPECT_EQ(last_two_fields(row_of("p.txt", {"Ilka", "V", "d"}, {}, saved)), written + ",");
+    EXPECT_EQ(last_three_fields(row_of("p.txt", {"Ilka", "V", "d"}, {}, saved)), written + ",,");
   }
 }
 
@@ -74,12 +78,28 @@ TEST(ResultTable, TheTimeSavedIsUtcToTheSecondAndEmptyWhereUnknown) {
 TEST(ResultTable, TheAnswersOutsideTheLegendAreListed) {
   Answers answers{};
   answers.fill(1);
-  EXPECT_EQ(last_two_fields(row_of("p.txt", {"Ilka", "V", "d"}, answers)), "2026-12-13T14:05:22Z,");
+  EXPECT_EQ(last_three_fields(row_of("p.txt", {"Ilka", "V", "d"}, answers)),
+            "2026-12-13T14:05:22Z,,");
   answers[0] = 10;
   answers[1] = -5;
   answers[41] = 2147483647;
-  EXPECT_EQ(last_two_fields(row_of("p.txt", {"Ilka", "V", "d"}, answers)),
-            "2026-12-13T14:05:22Z,Q1 Q2 Q42");
+  EXPECT_EQ(last_three_fields(row_of("p.txt", {"Ilka", "V", "d"}, answers)),
+            "2026-12-13T14:05:22Z,Q1 Q2 Q42,");
+}
+
+// An abandoned questionnaire's zeros look like a healthy respondent's: this column tells them.
+TEST(ResultTable, WhereTheAnswersStoppedIsTheLastColumn) {
+  Answers answers{};
+  answers[10] = 2147483647;
+  const std::pair<EarlyEnd, std::string> ends[] = {
+      {{10, StopReason::not_a_number, 0}, "Q10"},
+      {{1, StopReason::input_ended, 0}, "Q1"},
+      {{11, StopReason::out_of_range, 2147483647}, "Q11"},
+  };
+  for (const auto& [end, column] : ends) {
+    EXPECT_EQ(last_three_fields(row_of("p.txt", {"Ilka", "V", "d"}, answers, kSaved, end)),
+              "2026-12-13T14:05:22Z,Q11," + column);
+  }
 }
 
 struct Field {

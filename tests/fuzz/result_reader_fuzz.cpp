@@ -51,6 +51,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string written = again.str();
   const auto credit = written.rfind(kClosingStart) + kClosingStart.size();
   check(plain.compare(0, credit, written, 0, credit) == 0);
+  // Whatever follows the closing line is the early end read, worded as the program words it.
+  const auto after_closing = [](const std::string& whole, std::size_t from) {
+    const auto end = whole.find('\n', from);
+    return end == std::string::npos ? std::string() : whole.substr(end);
+  };
+  check(after_closing(plain, credit) == after_closing(written, credit));
+  check(record.stopped.has_value() == (after_closing(written, credit) != ""));
   // Its row in the table is one record: no bare line end can leak out of a field.
   std::ostringstream row;
   write_table_row(row, "file", record, 0);

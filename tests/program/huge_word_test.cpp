@@ -41,11 +41,14 @@ TEST(HugeWord, AFirstNameLargerThanMemoryFailsTheInputAndTheRunGoesOn) {
   EXPECT_EQ(program.err(),
             "vesk42: the answers stopped at Q1: a word too large to hold in memory; "
             "Q1 to Q42 count as 0\n");
-  // Nothing of the name is kept: the run is that of an input that ended at the first prompt.
+  // Nothing of the name is kept: the run is that of an input that ended at the first prompt, but
+  // for the reason its record gives.
   const fs::path no_input = kFixtures / "no_input";
   EXPECT_EQ(program.out(), read_file(no_input / "stdout"));
-  EXPECT_EQ(read_file(dir.path() / "run" / "vesk42result.txt"),
-            read_file(no_input / "vesk42result.txt"));
+  std::string want = read_file(no_input / "vesk42result.txt");
+  want = want.substr(0, want.rfind('\n') + 1) +
+         "The answers stopped at Q1: a word too large to hold in memory; Q1 to Q42 count as 0";
+  EXPECT_EQ(read_file(dir.path() / "run" / "vesk42result.txt"), want);
 }
 
 }  // namespace

@@ -160,14 +160,14 @@ TEST(Table, RoundTripThroughARealCsvReader) {
                        "with open(sys.argv[1], newline='', encoding='utf-8') as f:\n"
                        "    for row in csv.reader(f, strict=True):\n"
                        "        print('|'.join([row[0], row[1], row[46], row[47], row[48], "
-                       "row[49], row[50], row[51], row[52], row[53], str(len(row))]))\n",
+                       "row[49], row[50], row[51], row[52], row[53], row[54], str(len(row))]))\n",
                        (dir.path() / "table.csv").string()},
                       dir.path());
   reader.close_input();
   ASSERT_EQ(reader.wait(), 0) << reader.err();
   std::string want =
       "file|first_name|depression|stress|anxiety|depression_band|stress_band|anxiety_band|saved|"
-      "out_of_range|54\n";
+      "out_of_range|stopped_at|55\n";
   const std::vector<std::string> defused{"Ana", "'=Bo", "Cy,\"Jr\"", "D\xC3\xB6rte"};
   for (std::size_t i = 0; i < files.size(); ++i) {
     want += files[i] + "|" + defused[i] + "|" + scores[i][0] + "|" + scores[i][1] + "|" +
@@ -185,7 +185,7 @@ TEST(Table, RoundTripThroughARealCsvReader) {
       }
       want += "|";
     }
-    want += "2026-12-13T14:05:2" + std::to_string(2 + i) + "Z|" + (i == 3 ? "Q1 Q2" : "") + "|54\n";
+    want += "2026-12-13T14:05:2" + std::to_string(2 + i) + "Z|" + (i == 3 ? "Q1 Q2" : "") + "||55\n";
   }
   EXPECT_EQ(reader.out(), want);
 }
