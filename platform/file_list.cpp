@@ -1,4 +1,4 @@
-// What both systems share of listing: the name order and the test for wildcards.
+// What both systems share of listing: the natural name order and the test for wildcards.
 #include "platform/file_list.hpp"
 
 #include <algorithm>
@@ -7,12 +7,64 @@
 
 namespace vesk42::file_system {
 
-bool in_name_order(std::string_view a, std::string_view b) {
-  const auto byte = [](char c) { return static_cast<unsigned char>(c); };
-  const auto folded = [&](char c) { return c >= 'A' && c <= 'Z' ? byte(c) - 'A' + 'a' : byte(c); };
-  if (!std::ranges::equal(a, b, {}, folded, folded)) {
-    return std::ranges::lexicographical_compare(a, b, {}, folded, folded);
+namespace {
+
+bool is_digit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+unsigned folded(char c) {
+  const auto byte = static_cast<unsigned char>(c);
+  return c >= 'A' && c <= 'Z' ? byte - 'A' + 'a' : byte;
+}
+
+/// The run of digits at `at`, without its leading zeros; `at` moves past the run.
+std::string_view digit_run(std::string_view text, std::size_t& at) {
+  const std::size_t start = at;
+  while (at < text.size() && is_digit(text[at])) {
+    ++at;
   }
+  std::string_view run = text.substr(start, at - start);
+  while (run.size() > 1 && run.front() == '0') {
+    run.remove_prefix(1);
+  }
+  return run;
+}
+
+/// Negative, zero or positive as `a` comes before, with or after `b`: digit runs by their value,
+/// letters of either case together.
+int natural_compare(std::string_view a, std::string_view b) {
+  std::size_t i = 0;
+  std::size_t j = 0;
+  while (i < a.size() && j < b.size()) {
+    if (is_digit(a[i]) && is_digit(b[j])) {
+      const std::string_view x = digit_run(a, i);
+      const std::string_view y = digit_run(b, j);
+      if (x.size() != y.size()) {
+        return x.size() < y.size() ? -1 : 1;
+      }
+      if (const int order = x.compare(y); order != 0) {
+        return order;
+      }
+      continue;
+    }
+    if (folded(a[i]) != folded(b[j])) {
+      return folded(a[i]) < folded(b[j]) ? -1 : 1;
+    }
+    ++i;
+    ++j;
+  }
+  return (i < a.size() ? 1 : 0) - (j < b.size() ? 1 : 0);
+}
+
+}  // namespace
+
+bool in_name_order(std::string_view a, std::string_view b) {
+  if (const int order = natural_compare(a, b); order != 0) {
+    return order < 0;
+  }
+  // Names alike but for case or leading zeros: byte by byte, so the order is total.
+  const auto byte = [](char c) { return static_cast<unsigned char>(c); };
   return std::ranges::lexicographical_compare(a, b, {}, byte, byte);
 }
 

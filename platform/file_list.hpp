@@ -21,7 +21,8 @@ std::error_code files_named_by(const std::string& argument,
 /// True where the last part of `path` holds a wildcard, * or ?.
 bool has_wildcards(const std::string& path);
 
-/// The order names are listed in: letters of either case together, then byte by byte.
+/// The order names are listed in, as people number their files: runs of digits by their value
+/// (p2 before p10), letters of either case together, then byte by byte.
 bool in_name_order(std::string_view a, std::string_view b);
 
 }  // namespace vesk42::file_system
