@@ -70,7 +70,7 @@ std::optional<std::string> decide(const Flags& flags, std::vector<std::string>& 
       return "--table writes to the standard output and takes no -o (--output)";
     }
     if (operands.empty()) {
-      return "--table needs at least one result file";
+      return "--table needs at least one result file or folder";
     }
     line.mode = CommandLine::Mode::table;
     line.files = std::move(operands);

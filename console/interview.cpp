@@ -9,6 +9,7 @@
 #include "console/off_legend.hpp"
 #include "console/report.hpp"
 #include "console/result_text.hpp"
+#include "console/save_failure.hpp"
 #include "console/shown_name.hpp"
 
 namespace vesk42 {
@@ -91,7 +92,7 @@ int run_interview(std::istream& in, std::ostream& out, std::ostream& err, const 
   // The respondent must not leave believing the result was kept when it was not.
   if (const std::error_code error = save(record)) {
     out.flush();
-    err << "vesk42: cannot save " << shown_name(file) << ": " << error.message() << std::endl;
+    err << "vesk42: " << save_failure(file, error, NamedBy::program) << std::endl;
     status = 1;
   }
   // The dialogue goes on as if nothing happened when the answers stop early, and the file cannot

@@ -5,6 +5,7 @@
 
 #include "console/command_line.hpp"
 #include "console/interview.hpp"
+#include "console/save_failure.hpp"
 #include "console/shown_name.hpp"
 #include "console/table_command.hpp"
 
@@ -59,10 +60,15 @@ int finish(std::ostream& out, std::ostream& err, const OutputError& output_error
   return status;
 }
 
-/// What the command line asks for, done; `exit_prompt_waited` tells whether the run ended with
-/// the exit prompt's presses of ENTER.
+/// How a run ended with respect to the exit prompt.
+struct ExitPrompt {
+  bool shown = false;   ///< "Please press ENTER twice to exit..." was written
+  bool waited = false;  ///< and its presses of ENTER came
+};
+
+/// What the command line asks for, done.
 int run_mode(const CommandLine& line, std::istream& in, std::ostream& out, std::ostream& err,
-             const OutputError& output_error, bool& exit_prompt_waited) {
+             const OutputError& output_error, ExitPrompt& exit_prompt) {
   switch (line.mode) {
     case CommandLine::Mode::wrong_usage:
       err << "vesk42: " << line.mistake << "\n"
@@ -89,7 +95,9 @@ int run_mode(const CommandLine& line, std::istream& in, std::ostream& out, std::
       err << "vesk42: " << shown_name(file)
           << " already exists; give another name, or --replace to replace it" << std::endl;
     } else {
-      err << "vesk42: cannot save " << shown_name(file) << ": " << error.message() << std::endl;
+      err << "vesk42: "
+          << save_failure(file, error, line.output.empty() ? NamedBy::program : NamedBy::operator_)
+          << std::endl;
     }
     return 1;
   }
@@ -97,7 +105,8 @@ int run_mode(const CommandLine& line, std::istream& in, std::ostream& out, std::
   // on as they would, for a respondent who may still be typing.
   const int status = finish(out, err, output_error, run_interview(in, out, err, file, existing));
   // The handshake took its characters and found the awaited one: the input is as good as ever.
-  exit_prompt_waited = in.good();
+  exit_prompt.shown = true;
+  exit_prompt.waited = in.good();
   return status;
 }
 
@@ -105,13 +114,15 @@ int run_mode(const CommandLine& line, std::istream& in, std::ostream& out, std::
 
 int run_program(const std::vector<std::string_view>& args, std::istream& in, std::ostream& out,
                 std::ostream& err, const OutputError& output_error, const ConsoleWindow& window) {
-  bool exit_prompt_waited = false;
-  const int status =
-      run_mode(parse_command_line(args), in, out, err, output_error, exit_prompt_waited);
-  if (pause_before_closing(window.its_own, exit_prompt_waited)) {
+  ExitPrompt exit_prompt;
+  const int status = run_mode(parse_command_line(args), in, out, err, output_error, exit_prompt);
+  if (pause_before_closing(window.its_own, exit_prompt.waited)) {
     window.forget_typed_ahead();
-    // On the standard error, so that the standard output's dialogue stays as it always is.
-    err << "Press ENTER to close this window." << std::endl;
+    // On the standard error, so that the standard output's dialogue stays as it always is. Below
+    // an exit prompt that asked for two presses, it must not seem to ask for two more.
+    err << (exit_prompt.shown ? "Press ENTER once to close this window."
+                              : "Press ENTER to close this window.")
+        << std::endl;
     window.wait_for_enter();
   }
   return status;

@@ -43,7 +43,12 @@ bool tabulate(const std::string& file, std::string& content, std::ostream& out, 
     }
     RunRecord record;
     if (const auto wrong = read_result_text(content, record)) {
-      tell(err, file, "line " + std::to_string(wrong->line) + ": " + wrong->what);
+      const std::string where = "line " + std::to_string(wrong->line) + ": " + wrong->what;
+      // A result whose scores were changed is told as it is; any other text is no result.
+      tell(err, file,
+           wrong->what.starts_with("inconsistent")
+               ? where
+               : "not a result file (" + where + "); left out");
       return false;
     }
     std::int64_t seconds = 0;
@@ -66,18 +71,37 @@ int run_table(const std::vector<std::string>& arguments, std::ostream& out, std:
   out.flush();
   int status = 0;
   std::string content;
-  std::vector<std::string> files;
+  file_system::Listing listing;
   for (const std::string& argument : arguments) {
     if (const std::error_code error =
-            file_system::files_named_by(argument, names_a_result, files)) {
+            file_system::files_named_by(argument, names_a_result, listing)) {
       tell(err, argument, error.message());
       status = 1;
       continue;
     }
-    for (const std::string& file : files) {
+    for (const std::string& file : listing.files) {
       if (!tabulate(file, content, out, err)) {
         status = 1;
       }
+    }
+    if (listing.wildcard && listing.files.empty()) {
+      tell(err, argument, "matches no file");
+      status = 1;
+    }
+    if (!listing.folder) {
+      continue;
+    }
+    // Nothing a folder holds is left out unsaid: a record saved without ".txt" is still a record.
+    if (!listing.left_out.empty()) {
+      std::string names;
+      for (const std::string& name : listing.left_out) {
+        names += (names.empty() ? "" : ", ") + shown_name(name);
+      }
+      tell(err, argument, "left out, not named *.txt: " + names);
+    }
+    if (listing.files.empty()) {
+      tell(err, argument, "no result file (*.txt) in this folder");
+      status = 1;
     }
   }
   return status;

@@ -68,6 +68,51 @@ bool in_name_order(std::string_view a, std::string_view b) {
   return std::ranges::lexicographical_compare(a, b, {}, byte, byte);
 }
 
+bool passed_over_in_silence(std::string_view name) {
+  const auto equal_folded = [](std::string_view a, std::string_view b) {
+    return std::ranges::equal(a, b, {}, folded, folded);
+  };
+  return name.starts_with('.') || equal_folded(name, "desktop.ini") ||
+         equal_folded(name, "Thumbs.db");
+}
+
+bool matches_wildcards(std::string_view pattern, std::string_view name) {
+  // One character of UTF-8 from `at`: its lead byte and the continuation bytes after it.
+  const auto character_end = [](std::string_view text, std::size_t at) {
+    ++at;
+    while (at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0U) == 0x80U) {
+      ++at;
+    }
+    return at;
+  };
+  std::size_t p = 0;
+  std::size_t n = 0;
+  std::size_t star = std::string_view::npos;  // the last "*" seen, and where its match began
+  std::size_t star_name = 0;
+  while (n < name.size()) {
+    if (p < pattern.size() && pattern[p] == '*') {
+      star = p++;
+      star_name = n;
+    } else if (p < pattern.size() && pattern[p] == '?') {
+      ++p;
+      n = character_end(name, n);
+    } else if (p < pattern.size() && pattern[p] == name[n]) {
+      ++p;
+      ++n;
+    } else if (star != std::string_view::npos) {
+      p = star + 1;  // the "*" takes one more character
+      star_name = character_end(name, star_name);
+      n = star_name;
+    } else {
+      return false;
+    }
+  }
+  while (p < pattern.size() && pattern[p] == '*') {
+    ++p;
+  }
+  return p == pattern.size();
+}
+
 bool has_wildcards(const std::string& path) {
   const auto base = path.find_last_of(kSeparators);
   return path.find_first_of("*?", base == std::string::npos ? 0 : base + 1) != std::string::npos;

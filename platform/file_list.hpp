@@ -10,13 +10,31 @@
 
 namespace vesk42::file_system {
 
-/// The files `argument` stands for: a folder, the regular files directly in it whose names
-/// `wanted` takes; on Windows, a name whose last part holds * or ?, the regular files it matches
-/// (none is "No such file or directory"); any other, itself. Each is the argument's folder part
-/// joined with the name, in name order; folders are never entered.
+/// What one name given to --table stands for.
+struct Listing {
+  /// The files to read: the name itself; a folder's regular files directly in it whose names are
+  /// wanted; on Windows, the regular files a wildcard in the last part matches, by their long
+  /// names. Each is the argument's folder part joined with the name, in name order.
+  std::vector<std::string> files;
+  /// A folder's other regular files, by name, but for hidden ones and the system's own
+  /// (desktop.ini, Thumbs.db): left out, and told so.
+  std::vector<std::string> left_out;
+  bool folder = false;    ///< the argument is a folder
+  bool wildcard = false;  ///< the argument is a pattern (Windows)
+};
+
+/// Lists what `argument` stands for; folders are never entered.
 std::error_code files_named_by(const std::string& argument,
                                const std::function<bool(std::string_view)>& wanted,
-                               std::vector<std::string>& files);
+                               Listing& listing);
+
+/// True for a folder's files that are passed over without a word: hidden ones (a leading ".")
+/// and those the system keeps there (desktop.ini, Thumbs.db, .DS_Store).
+bool passed_over_in_silence(std::string_view name);
+
+/// True where `name` matches `pattern` as a whole: "*" any run of characters, "?" any one. The
+/// caller folds case beforehand where it must be ignored.
+bool matches_wildcards(std::string_view pattern, std::string_view name);
 
 /// True where the last part of `path` holds a wildcard, * or ?.
 bool has_wildcards(const std::string& path);

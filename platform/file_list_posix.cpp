@@ -26,14 +26,15 @@ std::string joined(const std::string& folder, std::string_view name) {
 
 std::error_code files_named_by(const std::string& argument,
                                const std::function<bool(std::string_view)>& wanted,
-                               std::vector<std::string>& files) {
-  files.clear();
+                               Listing& listing) {
+  listing = Listing{};
   struct stat status {};
   // The shell has expanded any wildcard before the program starts: what is left is a name.
   if (::stat(argument.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) {
-    files.push_back(argument);
+    listing.files.push_back(argument);
     return {};
   }
+  listing.folder = true;
   const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(argument.c_str()), ::closedir);
   if (!dir) {
     return last_error();
@@ -44,9 +45,12 @@ std::error_code files_named_by(const std::string& argument,
     const std::string_view name(entry->d_name);
     // A link is taken for what it leads to, as reading it would.
     struct stat found {};
-    if (wanted(name) && ::fstatat(::dirfd(dir.get()), entry->d_name, &found, 0) == 0 &&
-        S_ISREG(found.st_mode)) {
-      names.emplace_back(name);
+    if (::fstatat(::dirfd(dir.get()), entry->d_name, &found, 0) == 0 && S_ISREG(found.st_mode)) {
+      if (wanted(name)) {
+        names.emplace_back(name);
+      } else if (!passed_over_in_silence(name)) {
+        listing.left_out.emplace_back(name);
+      }
     }
     errno = 0;
   }
@@ -54,7 +58,8 @@ std::error_code files_named_by(const std::string& argument,
     return last_error();
   }
   std::ranges::sort(names, in_name_order);
-  std::ranges::transform(names, std::back_inserter(files),
+  std::ranges::sort(listing.left_out, in_name_order);
+  std::ranges::transform(names, std::back_inserter(listing.files),
                          [&](const std::string& name) { return joined(argument, name); });
   return {};
 }

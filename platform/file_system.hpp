@@ -14,8 +14,10 @@ namespace vesk42::file_system {
 /// The directory separators of the platform.
 #ifdef _WIN32
 inline constexpr const char* kSeparators = "/\\";
+inline constexpr char kSeparator = '\\';
 #else
 inline constexpr const char* kSeparators = "/";
+inline constexpr char kSeparator = '/';
 #endif
 
 /// Reasons of this program's own, for failures the system's wording would mislead about.

@@ -71,7 +71,7 @@ const LineCase kLines[] = {
      Mode::wrong_usage,
      "",
      {},
-     "--table needs at least one result file"},
+     "--table needs at least one result file or folder"},
     {"TableAndOutput",
      {"--table", "a.txt", "-o", "b.txt"},
      Mode::wrong_usage,

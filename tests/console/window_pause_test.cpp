@@ -82,7 +82,7 @@ Shown run_with(const Ending& ending, bool its_own) {
   std::ostringstream err;
   std::vector<std::string> steps;
   const auto step = [&](const std::string& name) {
-    const bool line_shown = err.str().ends_with("Press ENTER to close this window.\n");
+    const bool line_shown = err.str().ends_with(" to close this window.\n");
     steps.push_back(name + (line_shown ? " with the line shown" : " before the line"));
   };
   const int status =
@@ -113,7 +113,11 @@ TEST_P(ConsoleOfItsOwn, WaitsForEnterExactlyWhereTheExitPromptDidNot) {
   EXPECT_EQ(own.steps, paused ? pause : std::vector<std::string>{});
   // The line goes to the standard error, after all else; the dialogue is the same either way.
   EXPECT_EQ(own.out, shared.out);
-  EXPECT_EQ(own.err, paused ? shared.err + "Press ENTER to close this window.\n" : shared.err);
+  // Below an exit prompt that asked for two presses, it asks for one.
+  const bool prompted = shared.out.ends_with("Please press ENTER twice to exit...\n");
+  const std::string line = prompted ? "Press ENTER once to close this window.\n"
+                                    : "Press ENTER to close this window.\n";
+  EXPECT_EQ(own.err, paused ? shared.err + line : shared.err);
 }
 
 INSTANTIATE_TEST_SUITE_P(Program, ConsoleOfItsOwn, ::testing::ValuesIn(endings()),

@@ -85,7 +85,7 @@ std::vector<RefusalRow> rows() {
   return {
       // The folder must be there and be a folder.
       refused("AMissingFolder", false, Where::both, false, nothing, {"-o", "study/p017.txt"},
-              "cannot save study/p017.txt: No such file or directory"),
+              "cannot save study/p017.txt: the folder study does not exist"),
       goes_ahead(
           "AFolderThatIsThere", false, Where::both, false,
           [](const fs::path& d) { fs::create_directory(d / "run/study"); },
@@ -98,7 +98,8 @@ std::vector<RefusalRow> rows() {
       refused(
           "AFolderAsTheTarget", false, Where::both, false,
           [](const fs::path& d) { fs::create_directory(d / "run/p017"); }, {"-o", "p017"},
-          "cannot save p017: Is a directory"),
+          "cannot save p017: it is a folder; give -o the name of a file in it, such as " +
+              std::string(program_is_for_windows() ? "p017\\p017.txt" : "p017/p017.txt")),
       refused(
           "AFolderInTheWayOfTheUsualFile", false, Where::both, false,
           [](const fs::path& d) {

@@ -86,7 +86,7 @@ TEST(SaveFailure, AFolderThatGoesAwayDuringTheInterview) {
                                                [&] { fs::remove(dir.path() / "study"); });
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err,
-            platform_text("vesk42: cannot save study/p017.txt: No such file or directory\n"));
+            platform_text("vesk42: cannot save study/p017.txt: the folder study does not exist\n"));
   EXPECT_EQ(run.out, platform_text(read_file(kOrdinary / "stdout")));
   EXPECT_EQ(dir.entries(), std::vector<std::string>{});
 }

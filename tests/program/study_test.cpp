@@ -77,7 +77,7 @@ TEST(Output, AFailedSaveNamesTheFileGiven) {
   const Finished got = run({"-o", "gone/p017.txt"}, dir.path(), kInput);
   EXPECT_EQ(got.status, 1);
   EXPECT_EQ(got.err,
-            platform_text("vesk42: cannot save gone/p017.txt: No such file or directory\n"));
+            platform_text("vesk42: cannot save gone/p017.txt: the folder gone does not exist\n"));
   EXPECT_EQ(got.out, "") << "the respondent was asked for answers that could not be kept";
   EXPECT_EQ(dir.entries(), std::vector<std::string>{});
 }
@@ -230,9 +230,10 @@ INSTANTIATE_TEST_SUITE_P(
                 [](const fs::path& d) {
                   write_file(d / "bad", good().substr(0, good().find(" Q14: ") + 4));
                 },
-                "line 29: not the label of Q14 as the questionnaire has it"},
+                "not a result file (line 29: not the label of Q14 as the questionnaire has it); left out"},
         BadFile{"NotAResult", [](const fs::path& d) { write_file(d / "bad", "hello\n"); },
-                "line 1: not a first name, a last name and a date separated by tabs"},
+                "not a result file (line 1: not a first name, a last name and a date separated by "
+                "tabs); left out"},
         BadFile{"Inconsistent",
                 [](const fs::path& d) {
                   std::string text = good();
@@ -246,7 +247,7 @@ TEST(Table, WithoutAFileIsWrongUsage) {
   ScratchDir dir;
   const Finished got = run({"--table"}, dir.path(), "");
   EXPECT_EQ(got.status, 2);
-  EXPECT_EQ(got.err, platform_text("vesk42: --table needs at least one result file\n"
+  EXPECT_EQ(got.err, platform_text("vesk42: --table needs at least one result file or folder\n"
                                    "Try 'vesk42 --help' for more information.\n"));
   EXPECT_EQ(got.out, "");
 }

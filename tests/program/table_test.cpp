@@ -154,8 +154,9 @@ TEST(Table, AFolderStandsForTheResultsInItInNameOrder) {
   const std::string sep = program_is_for_windows() ? "\\" : "/";
   EXPECT_EQ(got.status, 1);
   EXPECT_EQ(got.err, platform_text("vesk42: study" + sep +
-                                   "broken.txt: line 1: not a first name, a last name and a "
-                                   "date separated by tabs\n"));
+                                   "broken.txt: not a result file (line 1: not a first name, a "
+                                   "last name and a date separated by tabs); left out\n"
+                                   "vesk42: study: left out, not named *.txt: notes.md\n"));
   EXPECT_EQ(files_tabled(got.out), (std::vector<std::string>{"first.txt", "study" + sep + "P1.TXT",
                                                              "study" + sep + "p2.txt"}));
 }

@@ -142,6 +142,8 @@ TEST_F(RealConsole, CtrlCDuringASaveHeldUpByAnotherProgramKeepsTheEarlierFile) {
 }
 
 const std::string kClosingLine = "Press ENTER to close this window.";
+/// Below the exit prompt, which asked for two presses.
+const std::string kClosingLineAfterThePrompt = "Press ENTER once to close this window.";
 
 // Started by a double-click, the program has a console of its own, whose window closes as the
 // program ends: what ended the run early stays on the screen until ENTER.
@@ -149,7 +151,7 @@ TEST_F(RealConsole, ARefusalInAConsoleOfItsOwnStaysOnTheScreenUntilEnter) {
   TerminalSession console = start({"-o", "missing\\p017.txt"});
   ASSERT_TRUE(console.shows(kClosingLine)) << console.screen();
   EXPECT_NE(
-      console.screen().find("vesk42: cannot save missing\\p017.txt: No such file or directory"),
+      console.screen().find("vesk42: cannot save missing\\p017.txt: the folder missing does not exist"),
       std::string::npos)
       << console.screen();
   EXPECT_TRUE(console.running()) << "the window closed before anyone could read it";
@@ -166,11 +168,11 @@ TEST_F(RealConsole, AnEarlyEndInAConsoleOfItsOwnStaysOnTheScreenUntilEnter) {
   console.type("x");
   console.press({"Enter"});
   // The remaining prompts pass at once, and the exit prompt cannot wait on a failed input.
-  ASSERT_TRUE(console.shows(kClosingLine)) << console.screen();
+  ASSERT_TRUE(console.shows(kClosingLineAfterThePrompt)) << console.screen();
   const std::string screen = console.screen();
   EXPECT_NE(screen.find("vesk42: the answers stopped at Q5: not a whole number"), std::string::npos)
       << screen;
-  EXPECT_LT(screen.find(kExitPrompt), screen.find(kClosingLine)) << screen;
+  EXPECT_LT(screen.find(kExitPrompt), screen.find(kClosingLineAfterThePrompt)) << screen;
   EXPECT_TRUE(console.running()) << "the window closed before anyone could read it";
   console.press({"Enter"});
   EXPECT_EQ(console.wait(), 0) << console.screen();
