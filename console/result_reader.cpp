@@ -15,6 +15,10 @@
 namespace vesk42 {
 namespace {
 
+/// U+FEFF in UTF-8: Notepad, among others, starts a UTF-8 file it saves with it, and answers
+/// piped from such a file begin the first name with it.
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
 /// The text a line at a time, each without its line end (LF or CR LF).
 class Lines {
  public:
@@ -168,10 +172,24 @@ bool Reader::item(const Item& item, std::int32_t& answer) {
 }
 
 bool Reader::scores_follow(const Respondent& who) {
-  std::string line = std::string(who.first_name.view());
-  line += kScoresFollow;
-  return expect("", "not the empty line after Q42") && expect("", "not the empty line after Q42") &&
-         expect(line, "not the first name and \"Your test results are as follows:\"");
+  if (!expect("", "not the empty line after Q42") || !expect("", "not the empty line after Q42")) {
+    return false;
+  }
+  std::string_view line;
+  if (!take(line)) {
+    return false;
+  }
+  // The first name as line 1 holds it; or without the byte order mark that an editor (Notepad)
+  // put before line 1 alone when it saved the file.
+  const std::string_view name = who.first_name.view();
+  const std::string_view unmarked =
+      name.starts_with(kByteOrderMark) ? name.substr(kByteOrderMark.size()) : name;
+  for (const std::string_view first_name : {name, unmarked}) {
+    if (line.starts_with(first_name) && line.substr(first_name.size()) == kScoresFollow) {
+      return true;
+    }
+  }
+  return fail("not the first name and \"Your test results are as follows:\"");
 }
 
 bool Reader::scale_score(Scale scale, Score& stored, int& line_number) {
@@ -284,11 +302,6 @@ std::optional<ReadError> Reader::read(RunRecord& record) {
 }  // namespace
 
 std::optional<ReadError> read_result_text(std::string_view text, RunRecord& record) {
-  // Notepad, among others, starts a UTF-8 file it saves with a byte order mark.
-  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-  if (text.starts_with(kByteOrderMark)) {
-    text.remove_prefix(kByteOrderMark.size());
-  }
   return Reader(text).read(record);
 }
 

@@ -17,7 +17,8 @@ struct ReadError {
 };
 
 /// Fills `record` from the text of a result file, with line feeds or CR LF, and with or without
-/// a UTF-8 byte order mark before its first line. The text must have
+/// a UTF-8 byte order mark before its first line. The first name is taken exactly as line 1
+/// holds it, a byte order mark included. The text must have
 /// the whole structure (the identity line with its three fields, every item's label exactly as
 /// the item bank has it, the three score lines, the closing line with any design credit) and
 /// its scores must be the sums of its answers. After the closing line only the line that tells

@@ -68,10 +68,17 @@ void write_table_row(std::ostream& out, std::string_view file, const RunRecord& 
                      std::optional<std::int64_t> saved) {
   std::string row;
   append_text(row, file);
+  // A byte order mark before the first name is no part of it: an editor or a piped file put it
+  // there, and a spreadsheet would show it as a stray character.
+  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
   for (const Word* word :
        {&record.respondent.first_name, &record.respondent.last_name, &record.respondent.date}) {
+    std::string_view text = word->view();
+    if (word == &record.respondent.first_name && text.starts_with(kByteOrderMark)) {
+      text.remove_prefix(kByteOrderMark.size());
+    }
     row += ',';
-    append_text(row, word->view());
+    append_text(row, text);
   }
   for (const std::int32_t answer : record.answers) {
     row += ',';

@@ -375,7 +375,7 @@ std::error_code cut_after_content(const Target&, const NewFile& file) {
 std::error_code read_whole_file(const std::string& path, std::string& content, std::size_t limit) {
   content.clear();
   std::wstring native;
-  if (const std::error_code error = native_path(path, native)) {
+  if (const std::error_code error = native_file_path(path, native)) {
     return error;
   }
   WIN32_FILE_ATTRIBUTE_DATA data{};
@@ -404,7 +404,7 @@ std::error_code read_whole_file(const std::string& path, std::string& content, s
 
 std::error_code modification_time(const std::string& path, std::int64_t& seconds) {
   std::wstring native;
-  if (const std::error_code error = native_path(path, native)) {
+  if (const std::error_code error = native_file_path(path, native)) {
     return error;
   }
   WIN32_FILE_ATTRIBUTE_DATA data{};

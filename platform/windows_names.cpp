@@ -48,6 +48,38 @@ std::error_code native_path(const std::string& path, std::wstring& native) {
   return {};
 }
 
+std::error_code native_file_path(const std::string& path, std::wstring& native) {
+  const auto base = path.find_last_of(kSeparators);
+  const std::string name = base == std::string::npos ? path : path.substr(base + 1);
+  if (name.empty() || name == "." || name == "..") {
+    return native_path(path, native);
+  }
+  std::wstring folder;
+  if (const std::error_code error =
+          native_path(base == std::string::npos ? "." : path.substr(0, base + 1), folder)) {
+    return error;
+  }
+  const std::optional<std::u16string> wide_name = utf16_exact(name);
+  if (!wide_name || names_a_device(folder)) {
+    return native_path(path, native);
+  }
+  while (folder.size() > 3 && (folder.back() == L'\\' || folder.back() == L'/')) {
+    folder.pop_back();
+  }
+  if (!folder.ends_with(L'\\')) {
+    folder += L'\\';
+  }
+  if (folder.starts_with(LR"(\\?\)")) {
+    native = folder;
+  } else if (folder.starts_with(LR"(\\)")) {
+    native = LR"(\\?\UNC\)" + folder.substr(2);
+  } else {
+    native = LR"(\\?\)" + folder;
+  }
+  native += wide_of(*wide_name);
+  return {};
+}
+
 std::string utf8_of(std::wstring_view text) {
   return utf8_keeping_lone_surrogates(
       std::u16string_view(reinterpret_cast<const char16_t*>(text.data()), text.size()));

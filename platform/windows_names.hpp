@@ -13,6 +13,11 @@ namespace vesk42::file_system {
 /// converting it would make another name.
 std::error_code native_path(const std::string& path, std::wstring& native);
 
+/// `path` (UTF-8) as a whole UTF-16 path beginning \\?\, for a file to be opened as the file it
+/// is: a name such as con.txt or nul.txt, which Windows' older rules take for a device, is then
+/// the file of that name.
+std::error_code native_file_path(const std::string& path, std::wstring& native);
+
 /// The UTF-8 form of a name Windows gave (a name in a folder, a message).
 std::string utf8_of(std::wstring_view text);
 

@@ -3,6 +3,8 @@
 #include "console/result_reader.hpp"
 
 #include <gtest/gtest.h>
+#include <initializer_list>
+#include <utility>
 #include <sstream>
 
 #include "console/result_text.hpp"
@@ -139,7 +141,97 @@ const Broken kBroken[] = {
      "text after the closing line"},
     {"AnEmptyLineAfterTheClosingLineWithCrLf", [](std::string& t) { t += "\r\n\r\n"; }, 106,
      "text after the closing line"},
+    // The line of an early end, and only as the program words it.
+    {"AnEarlyEndInOtherWords",
+     [](std::string& t) { t += "\nThe answers stopped at Q10 because the respondent left"; }, 106,
+     "text after the closing line"},
+    {"AnEarlyEndWhoseZerosAreNot",
+     [](std::string& t) { t += "\nThe answers stopped at Q40: the input ended; Q40 to Q42 count as 0"; },
+     106, "inconsistent: the answers stopped at Q40, but Q40 holds 3"},
+    {"AnEarlyEndBeforeTheClosingLine",
+     [](std::string& t) {
+       replace(t, "Thank you", "The answers stopped at Q42: the input ended; Q42 counts as 0\nThank you");
+     },
+     105, "not the closing line"},
 };
+
+/// A run whose answers stopped at `end`: what the interview leaves past that point.
+RunRecord stopped_at(const EarlyEnd& end) {
+  RunRecord record = a_record();
+  if (end.why == StopReason::out_of_range) {
+    record.answers[static_cast<std::size_t>(end.item - 1)] = end.kept;
+  }
+  for (int item = first_unanswered(end); item <= 42; ++item) {
+    record.answers[static_cast<std::size_t>(item - 1)] = 0;
+  }
+  record.scores = score(record.answers);
+  record.stopped = end;
+  return record;
+}
+
+const EarlyEnd kEarlyEnds[] = {
+    {10, StopReason::not_a_number, 0},
+    {1, StopReason::input_ended, 0},
+    {1, StopReason::word_too_large, 0},
+    {11, StopReason::out_of_range, 2147483647},
+    {42, StopReason::out_of_range, -2147483647 - 1},
+    {42, StopReason::input_ended, 0},
+};
+
+TEST(ResultReader, AnEarlyEndIsKeptAsTheLastLineAndReadBack) {
+  for (const EarlyEnd& end : kEarlyEnds) {
+    const RunRecord record = stopped_at(end);
+    const std::string text = text_of(record);
+    EXPECT_TRUE(text.ends_with(")\n" + describe_in_record(end))) << text.substr(text.size() - 120);
+    for (const std::string& variant : {text, with_crlf(text), text + "\n"}) {
+      RunRecord read;
+      const auto error = read_result_text(variant, read);
+      ASSERT_FALSE(error) << error->line << ": " << error->what;
+      expect_same(read, record);
+      ASSERT_TRUE(read.stopped);
+      EXPECT_EQ(read.stopped->item, end.item);
+      EXPECT_EQ(read.stopped->why, end.why);
+      EXPECT_EQ(read.stopped->kept, end.kept);
+    }
+    RunRecord read;
+    const auto after = read_result_text(text + "\nmore", read);
+    ASSERT_TRUE(after);
+    EXPECT_EQ(after->line, 107);
+    EXPECT_EQ(after->what, "text after the line that tells where the answers stopped");
+  }
+}
+
+TEST(ResultReader, AnEarlyEndLineIsTakenOnlyWordForWord) {
+  const RunRecord record = stopped_at({11, StopReason::out_of_range, 2147483647});
+  const std::string text = text_of(record);
+  const std::string line = describe_in_record(*record.stopped);
+  // Each a word or a number off: the item, the reason, the value kept, the items that count as 0.
+  for (const auto& [from, to] : std::initializer_list<std::pair<std::string, std::string>>{
+           {"Q11:", "Q12:"},
+           {"out of range", "out of reach"},
+           {"kept as 2147483647", "kept as 2147483646"},
+           {"Q12 to Q42", "Q11 to Q42"},
+           {"The answers", "the answers"},
+           {"count as 0", "count as 0."}}) {
+    std::string spoiled_line = line;
+    replace(spoiled_line, from, to);
+    const std::string spoiled = text.substr(0, text.rfind('\n') + 1) + spoiled_line;
+    RunRecord read;
+    const auto error = read_result_text(spoiled, read);
+    ASSERT_TRUE(error) << to;
+    EXPECT_EQ(error->line, 106) << to;
+  }
+}
+
+TEST(ResultReader, AFirstNameThatBeginsWithAByteOrderMarkReadsBack) {
+  // Answers piped from a file Notepad saved: the mark is the first name's first character.
+  RunRecord record = a_record();
+  record.respondent.first_name = "\xEF\xBB\xBFIlka";
+  RunRecord read;
+  const auto error = read_result_text(text_of(record), read);
+  ASSERT_FALSE(error) << error->line << ": " << error->what;
+  expect_same(read, record);
+}
 
 class BrokenResults : public ::testing::TestWithParam<Broken> {};
 

@@ -38,17 +38,31 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   check(record.scores == score(record.answers));
   std::ostringstream again;
   write_result_text(again, record);
+  // Byte order marks aside: the one an editor put before line 1, and the one a first name read
+  // from such a file begins with, which the record repeats on its own line.
+  const auto unmarked = [](const std::string& lines) {
+    std::string kept;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      const bool line_start = i == 0 || lines[i - 1] == '\n';
+      if (line_start && lines.compare(i, 3, "\xEF\xBB\xBF") == 0) {
+        i += 2;
+        continue;
+      }
+      kept += lines[i];
+    }
+    return kept;
+  };
   std::string plain;
-  const std::size_t start = text.starts_with("\xEF\xBB\xBF") ? 3 : 0;
-  for (std::size_t i = start; i < text.size(); ++i) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
     if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) {
       plain += text[i];
     }
   }
+  plain = unmarked(plain);
   if (plain.ends_with('\n')) {
     plain.pop_back();
   }
-  const std::string written = again.str();
+  const std::string written = unmarked(again.str());
   const auto credit = written.rfind(kClosingStart) + kClosingStart.size();
   check(plain.compare(0, credit, written, 0, credit) == 0);
   // Whatever follows the closing line is the early end read, worded as the program words it.

@@ -161,6 +161,97 @@ TEST(Table, AFolderStandsForTheResultsInItInNameOrder) {
                                                              "study" + sep + "p2.txt"}));
 }
 
+/// The last field of the row tabled for `file`.
+std::string last_field_of(const std::string& out, const std::string& file) {
+  const auto row = out.find("\r\n" + file + ",");
+  if (row == std::string::npos) {
+    return "(no row)";
+  }
+  const auto end = out.find("\r\n", row + 2);
+  return out.substr(out.rfind(',', end) + 1, end - out.rfind(',', end) - 1);
+}
+
+TEST(Table, AnAbandonedQuestionnaireIsToldFromAFinishedOne) {
+  ScratchDir dir;
+  std::vector<std::string> command = program_command();
+  command.insert(command.end(), {"-o", "finished.txt"});
+  ASSERT_EQ(run_to_end(command, dir.path(), platform_text(read_file(kOrdinary / "input"))).status,
+            0);
+  // A letter typed for Q10, and an input that ended at the first name.
+  std::string input = read_file(kOrdinary / "input");
+  std::size_t at = input.find('\n') + 1;
+  for (int item = 1; item < 10; ++item) {
+    at = input.find('\n', at) + 1;
+  }
+  command = program_command();
+  command.insert(command.end(), {"-o", "stopped.txt"});
+  ASSERT_EQ(run_to_end(command, dir.path(), platform_text(input.substr(0, at) + "x\n")).status, 0);
+  command = program_command();
+  command.insert(command.end(), {"-o", "empty.txt"});
+  ASSERT_EQ(run_to_end(command, dir.path(), "").status, 0);
+
+  const Finished got = table({"finished.txt", "stopped.txt", "empty.txt"}, dir.path());
+  EXPECT_EQ(got.status, 0) << got.err;
+  EXPECT_TRUE(got.out.starts_with("file,first_name,")) << got.out.substr(0, 40);
+  EXPECT_TRUE(got.out.find(",out_of_range,stopped_at\r\n") != std::string::npos);
+  EXPECT_EQ(last_field_of(got.out, "finished.txt"), "");
+  EXPECT_EQ(last_field_of(got.out, "stopped.txt"), "Q10");
+  EXPECT_EQ(last_field_of(got.out, "empty.txt"), "Q1");
+}
+
+TEST(Table, AFirstNameTypedAfterAByteOrderMarkReadsBackWithoutIt) {
+  // Answers piped from a file that Notepad saved begin with the mark.
+  ScratchDir dir;
+  std::vector<std::string> command = program_command();
+  command.insert(command.end(), {"-o", "p017.txt"});
+  ASSERT_EQ(run_to_end(command, dir.path(),
+                       "\xEF\xBB\xBF" + platform_text(read_file(kOrdinary / "input")))
+                .status,
+            0);
+  const Finished got = table({"p017.txt"}, dir.path());
+  EXPECT_EQ(got.status, 0) << got.err;
+  EXPECT_EQ(got.err, "");
+  EXPECT_NE(got.out.find("\r\np017.txt,Mira,Tolvane,"), std::string::npos) << got.out;
+}
+
+TEST(Table, NothingAFolderHoldsIsLeftOutUnsaid) {
+  ScratchDir dir;
+  const std::string sep = program_is_for_windows() ? "\\" : "/";
+  fs::create_directory(dir.path() / "study");
+  fs::create_directory(dir.path() / "empty");
+  write_file(dir.path() / "study" / "p1.txt", a_result());
+  write_file(dir.path() / "study" / "p8", a_result());  // saved by -o without ".txt"
+  write_file(dir.path() / "study" / "notes.doc", "minutes");
+  // Hidden files and the system's own pass in silence.
+  for (const char* silent : {".DS_Store", ".p1.txt.swp", "desktop.ini", "Thumbs.db"}) {
+    write_file(dir.path() / "study" / silent, "");
+  }
+  Finished got = table({"study"}, dir.path());
+  EXPECT_EQ(got.status, 0) << "a file left out and told changes no exit status";
+  EXPECT_EQ(files_tabled(got.out), std::vector<std::string>{"study" + sep + "p1.txt"});
+  EXPECT_EQ(got.err, platform_text("vesk42: study: left out, not named *.txt: notes.doc, p8\n"));
+
+  // A folder with no result in it: the header alone would pass for an empty study.
+  got = table({"empty"}, dir.path());
+  EXPECT_EQ(got.status, 1);
+  EXPECT_EQ(got.err, platform_text("vesk42: empty: no result file (*.txt) in this folder\n"));
+  fs::remove(dir.path() / "study" / "p1.txt");
+  got = table({"study"}, dir.path());
+  EXPECT_EQ(got.status, 1);
+  EXPECT_EQ(got.err, platform_text("vesk42: study: left out, not named *.txt: notes.doc, p8\n"
+                                   "vesk42: study: no result file (*.txt) in this folder\n"));
+}
+
+TEST(Table, AFolderWithATrailingSeparatorIsJoinedOnce) {
+  ScratchDir dir;
+  fs::create_directory(dir.path() / "study");
+  write_file(dir.path() / "study" / "p1.txt", a_result());
+  const std::string sep = program_is_for_windows() ? "\\" : "/";
+  const Finished got = table({"study" + sep}, dir.path());
+  EXPECT_EQ(got.status, 0) << got.err;
+  EXPECT_EQ(files_tabled(got.out), std::vector<std::string>{"study" + sep + "p1.txt"});
+}
+
 TEST(Table, AByteOrderMarkBeforeARecordIsPassedOver) {
   ScratchDir dir;
   write_file(dir.path() / "notepad.txt", "\xEF\xBB\xBF" + a_result());

@@ -178,6 +178,54 @@ TEST_P(WindowsNames, ALinkIsFollowedToTheRecordItLeadsToAndKept) {
   EXPECT_EQ(entries_of(dir() / "records"), std::vector<std::string>{"p017.txt"});
 }
 
+/// The first field of each row after the header.
+std::vector<std::string> files_tabled(const std::string& out) {
+  std::vector<std::string> files;
+  for (std::size_t at = out.find("\r\n"); at != std::string::npos;) {
+    const std::size_t start = at + 2;
+    at = out.find("\r\n", start);
+    if (at != std::string::npos) {
+      files.push_back(out.substr(start, out.find(',', start) - start));
+    }
+  }
+  return files;
+}
+
+TEST_P(WindowsNames, AWildcardTakesTheLongNamesItMatchesAndSaysWhenItMatchesNone) {
+  const std::string result = platform_text(read_file(kOrdinary / "vesk42result.txt"));
+  fs::create_directory(dir() / "study");
+  // An editor's backup and a longer extension, whose short 8.3 names Windows also matches.
+  for (const char* name : {"p1.txt", "p10.txt", "p2.TXT", "p1.txt~", "c.txtx"}) {
+    write_file(dir() / "study" / name, result);
+  }
+  Finished got = run({"--table", "study\\*.txt"});
+  EXPECT_EQ(got.status, 0) << got.err;
+  EXPECT_EQ(files_tabled(got.out), (std::vector<std::string>{"study\\p1.txt", "study\\p2.TXT",
+                                                             "study\\p10.txt"}));
+  got = run({"--table", "study\\*"});
+  EXPECT_EQ(got.status, 0) << got.err;
+  EXPECT_EQ(files_tabled(got.out).size(), 5U);
+  for (const std::string pattern : {"study\\q*.txt", "missing\\*.txt", "stud*\\p1.txt"}) {
+    got = run({"--table", pattern});
+    EXPECT_EQ(got.status, 1);
+    EXPECT_EQ(got.err, platform_text("vesk42: " + pattern + ": matches no file\n"));
+  }
+}
+
+TEST_P(WindowsNames, ResultsNamedLikeDevicesAreReadAsTheFilesTheyAre) {
+  // Any file system holds these names, and a colleague's Linux or Mac makes them.
+  const std::string result = platform_text(read_file(kOrdinary / "vesk42result.txt"));
+  fs::create_directory(dir() / "study");
+  for (const char* name : {"con.txt", "NUL.txt", "aux.txt"}) {
+    write_file(dir() / "study" / name, result);
+  }
+  const Finished got = run({"--table", "study"});
+  EXPECT_EQ(got.status, 0) << got.err;
+  EXPECT_EQ(got.err, "");
+  EXPECT_EQ(files_tabled(got.out), (std::vector<std::string>{"study\\aux.txt", "study\\con.txt",
+                                                             "study\\NUL.txt"}));
+}
+
 INSTANTIATE_TEST_SUITE_P(Program, WindowsNames, ::testing::Values(kWestern, kJapanese),
                          [](const auto& test) { return test.param.name; });
 
