@@ -29,6 +29,7 @@ TEST(ShownName, IsQuotedOnlyWhereItCouldBreakTheLineOrReachTheTerminal) {
        "d\xC5\xBA\n",
        "$'\xC5\x81\xC3\xB3"
        "d\xC5\xBA\\n'"},
+      {"Ana\xF0\x9F\x98\x80\t.txt", "$'Ana\xF0\x9F\x98\x80\\t.txt'"},  // four bytes kept whole
       {std::string("nul\0byte", 8), "$'nul\\000byte'"},
       {"\x7F", "$'\\177'"},
   };

@@ -113,6 +113,34 @@ TEST_F(AccessControl, AUserAttributeIsKept) {
   EXPECT_EQ(attribute_of(target_, "user.study"), "P017");
 }
 
+TEST_F(AccessControl, AttributesTheSystemListsToLeaveAreLeftAndAnEmptyValueIsKept) {
+  VESK42_REQUIRE(::access("/usr/bin/unshare", X_OK) == 0, "unshare (util-linux)");
+  write_file(target_, kEarlier);
+  VESK42_REQUIRE(::setxattr(target_.c_str(), "user.study", "P017", 4, 0) == 0,
+                 "a scratch folder whose file system keeps user attributes");
+  ASSERT_EQ(::setxattr(target_.c_str(), "user.Beagle.hit", "1", 1, 0), 0);
+  ASSERT_EQ(::setxattr(target_.c_str(), "user.empty", "", 0, 0), 0);
+  // The system's list of attributes to leave, laid over /etc/xattr.conf in a mount namespace of
+  // the run's own: the real file is never touched.
+  ScratchDir elsewhere;
+  const fs::path list = elsewhere.path() / "xattr.conf";
+  write_file(list, "# a desktop indexer's notes\nuser.Beagle.*  skip\n");
+  std::vector<std::string> command{"/usr/bin/unshare", "-m", "/bin/sh", "-c",
+                                   "mount --bind \"$0\" /etc/xattr.conf && exec \"$@\"",
+                                   list.string()};
+  for (const std::string& part : program_command()) {
+    command.push_back(part);
+  }
+  ChildProcess program(command, scratch_.path());
+  program.write(read_file(kOrdinary / "input"));
+  program.close_input();
+  ASSERT_EQ(program.wait(), 0) << program.err();
+  EXPECT_EQ(read_file(target_), read_file(kOrdinary / "vesk42result.txt"));
+  EXPECT_EQ(attribute_of(target_, "user.study"), "P017");
+  EXPECT_EQ(attribute_of(target_, "user.Beagle.hit"), "(none)") << "a listed attribute was copied";
+  EXPECT_EQ(attribute_of(target_, "user.empty"), "") << "an empty attribute was lost";
+}
+
 /// A security attribute is the system's to judge: copied where the user may set it (root), left
 /// out where not (an ordinary user, whose own file it is), and the save goes on either way.
 struct SecurityAttributeCase {

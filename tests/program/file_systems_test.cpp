@@ -254,6 +254,24 @@ TEST_P(OnFileSystem, AFileWrittenInPlaceOnAFullVolumeIsLeftAsItWas) {
   EXPECT_EQ(read_file(file), kEarlier) << "the earlier file was overwritten before there was room";
 }
 
+TEST_P(OnFileSystem, ALongNameInAnyScriptIsSavedWithAHiddenNameCutBetweenCharacters) {
+  // 244 bytes of two-byte characters: the hidden name keeps 241 bytes of it at most, which would
+  // split a character; a file system that checks its names (NTFS) refuses a split one.
+  std::string name;
+  for (int i = 0; i < 120; ++i) {
+    name += "\xC3\xA9";  // é
+  }
+  name += ".txt";
+  write_file(run_dir() / name, kEarlier);  // replaced: the new file takes the hidden name first
+  if (!fs::exists(run_dir() / name)) {
+    GTEST_SKIP() << GetParam().name << " holds no such name at all";
+  }
+  const Saved saved = save({"--replace", "-o", name});
+  EXPECT_EQ(saved.status, 0) << saved.err;
+  EXPECT_EQ(read_file(run_dir() / name), read_file(kOrdinary / "vesk42result.txt"));
+  EXPECT_EQ(entries_of(run_dir()), std::vector<std::string>{name});
+}
+
 TEST_P(OnFileSystem, AnAppendOnlyFileOrFolderIsRefusedBeforeTheFirstQuestion) {
   if (!GetParam().append_only) {
     GTEST_SKIP() << GetParam().name << " keeps no append-only flag";

@@ -2,6 +2,7 @@
 // the program's own descriptors named as the file, a FIFO that is not read, a link whose
 // target's name holds a colon. Each either saves the whole record where it should go or is
 // refused before the first question; none leaves anything behind.
+#include <array>
 #include <csignal>
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -153,6 +154,112 @@ TEST_F(SaveSurroundings, AFifoThatIsNotReadLetsTheRunBeEndedByATermination) {
   EXPECT_EQ(program.wait(std::chrono::milliseconds(10'000)), -1);
   EXPECT_TRUE(program.exited()) << "the termination was held back for the save";
   ::close(reader);
+}
+
+/// The ordinary record with `name` for its first name, which it holds twice.
+std::string record_named(const std::string& name) {
+  std::string record = read_file(kOrdinary / "vesk42result.txt");
+  record.replace(0, record.find('\t'), name);
+  const std::string scores = "\n\n\nMira\t Your test";
+  record.replace(record.find(scores) + 3, 4, name);
+  return record;
+}
+
+/// The ordinary answers with `name` typed for the first name.
+std::string answers_named(const std::string& name) {
+  const std::string input = read_file(kOrdinary / "input");
+  return name + input.substr(input.find_first_of(" \n"));
+}
+
+TEST_F(SaveSurroundings, AFifoWhoseReaderStartsLateGetsTheWholeRecord) {
+  const fs::path fifo = dir() / "fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  const int capacity = ::fcntl(reader, F_GETPIPE_SZ);
+  ASSERT_GT(capacity, 0);
+  // A record larger than the pipe: the program must wait for the reader, not give up.
+  const std::string name(static_cast<std::size_t>(capacity), 'B');
+  std::vector<std::string> command = program_command();
+  command.insert(command.end(), {"-o", fifo.string()});
+  ChildProcess program(command, dir());
+  program.write(answers_named(name));
+  program.close_input();
+  ASSERT_TRUE(program.wait_until([&] {
+    int held = 0;
+    return ::ioctl(reader, FIONREAD, &held) == 0 && held >= capacity;
+  })) << program.err();
+  // Only now does the reader read, to the end the program's close makes.
+  std::string got;
+  std::array<char, 65536> block{};
+  ASSERT_TRUE(program.wait_until([&] {
+    for (ssize_t size; (size = ::read(reader, block.data(), block.size())) > 0;) {
+      got.append(block.data(), static_cast<std::size_t>(size));
+    }
+    return got.size() >= record_named(name).size();
+  })) << got.size();
+  EXPECT_EQ(program.wait(), 0) << program.err();
+  EXPECT_EQ(got, record_named(name));
+  ::close(reader);
+}
+
+TEST_F(SaveSurroundings, TheOwnerOfAStickyFolderReplacesAnotherUsersFileThere) {
+  VESK42_REQUIRE(::geteuid() == 0, "root, to make files of other users and to run as one");
+  VESK42_REQUIRE(::access("/usr/bin/setpriv", X_OK) == 0, "setpriv (util-linux)");
+  // The runner owns the shared folder; a colleague's writable file in it is still the runner's
+  // to replace, as the sticky rule allows: by a new file, not by writing it where it is.
+  const fs::path shared = dir() / "shared";
+  fs::create_directory(shared);
+  ASSERT_EQ(::chown(shared.c_str(), 65534, 65534), 0);
+  ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+  const fs::path file = shared / "p017.txt";
+  write_file(file, kEarlier);
+  ASSERT_EQ(::chown(file.c_str(), 4242, 4242), 0);
+  ASSERT_EQ(::chmod(file.c_str(), 0666), 0);
+  struct stat before {};
+  ASSERT_EQ(::stat(file.c_str(), &before), 0);
+  std::vector<std::string> command = program_as_nobody(dir());
+  command.insert(command.end(), {"--replace", "-o", "p017.txt"});
+  const Finished got = run_to_end(command, shared, read_file(kOrdinary / "input"));
+  EXPECT_EQ(got.status, 0) << got.err;
+  EXPECT_EQ(read_file(file), record());
+  struct stat after {};
+  ASSERT_EQ(::stat(file.c_str(), &after), 0);
+  EXPECT_NE(after.st_ino, before.st_ino) << "written in place instead of replaced";
+  EXPECT_EQ(entries_of(shared), std::vector<std::string>{"p017.txt"});
+}
+
+TEST_F(SaveSurroundings, ARecordSavedUnderTheNameWhileTheSaveLinksItsFileIsKept) {
+  if (kSanitizedBuild) {
+    GTEST_SKIP() << "the sanitizer's runtime cannot run under a tracer; the plain build runs this";
+  }
+  VESK42_REQUIRE(::access("/usr/bin/strace", X_OK) == 0, "strace");
+  // The unnamed new file's link to the name is held up; meanwhile another program creates the
+  // name exclusively, as another run's save would. The link then finds the name taken.
+  fs::create_directory(dir() / "run");
+  const fs::path trace = dir() / "trace";
+  std::vector<std::string> command{"/usr/bin/strace", "-qq", "-o", trace.string(), "-e",
+                                   "inject=linkat:delay_enter=3000000"};
+  for (const std::string& part : program_command()) {
+    command.push_back(part);
+  }
+  command.insert(command.end(), {"-o", "p017.txt"});
+  ChildProcess program(command, dir() / "run");
+  program.write(read_file(kOrdinary / "input"));
+  program.close_input();
+  // The new file's content is durable: its link is next.
+  ASSERT_TRUE(program.wait_until([&] {
+    return fs::exists(trace) && read_file(trace).find("\nfsync(") != std::string::npos;
+  })) << program.err();
+  const int other =
+      ::open((dir() / "run" / "p017.txt").c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  ASSERT_GE(other, 0) << "the save linked its file before the other program could";
+  ASSERT_EQ(::write(other, kEarlier.data(), kEarlier.size()), static_cast<ssize_t>(kEarlier.size()));
+  ::close(other);
+  EXPECT_EQ(program.wait(), 1);
+  EXPECT_EQ(program.err(), "vesk42: cannot save p017.txt: a file of that name already exists\n");
+  EXPECT_EQ(read_file(dir() / "run" / "p017.txt"), kEarlier);
+  EXPECT_EQ(entries_of(dir() / "run"), std::vector<std::string>{"p017.txt"});
 }
 
 TEST_F(SaveSurroundings, ALinkToANameWithAColonIsFollowedLikeAnyOther) {

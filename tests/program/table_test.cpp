@@ -1,6 +1,7 @@
 // --table as a researcher meets it: rows on their way as each file is read, a file too large to
 // hold told and passed over, a folder standing for the results in it, a byte order mark, and
 // names that could break a diagnostic line quoted.
+#include <array>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -250,6 +251,45 @@ TEST(Table, AFolderWithATrailingSeparatorIsJoinedOnce) {
   const Finished got = table({"study" + sep}, dir.path());
   EXPECT_EQ(got.status, 0) << got.err;
   EXPECT_EQ(files_tabled(got.out), std::vector<std::string>{"study" + sep + "p1.txt"});
+}
+
+/// The fields of the row tabled for `file`.
+std::vector<std::string> fields_of(const std::string& out, const std::string& file) {
+  std::vector<std::string> fields;
+  const auto row = out.find("\r\n" + file + ",");
+  if (row == std::string::npos) {
+    return fields;
+  }
+  const std::string line = out.substr(row + 2, out.find("\r\n", row + 2) - row - 2);
+  for (std::size_t at = 0;;) {
+    const auto comma = line.find(',', at);
+    fields.push_back(line.substr(at, comma - at));
+    if (comma == std::string::npos) {
+      return fields;
+    }
+    at = comma + 1;
+  }
+}
+
+TEST(Table, AFoldersLinksToResultsAreTabulatedWithTheirModificationTimes) {
+  if (program_is_for_windows()) {
+    GTEST_SKIP() << "POSIX symbolic links";
+  }
+  ScratchDir dir;
+  fs::create_directory(dir.path() / "study");
+  fs::create_directory(dir.path() / "elsewhere");
+  write_file(dir.path() / "study" / "p1.txt", a_result());
+  write_file(dir.path() / "elsewhere" / "p2.txt", a_result());
+  fs::create_symlink("../elsewhere/p2.txt", dir.path() / "study" / "p2.txt");
+  // Written at a known moment; its change time is now, and is not what `saved` shows.
+  const std::array<timespec, 2> times{{{1'797'170'722, 0}, {1'797'170'722, 0}}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, (dir.path() / "study" / "p1.txt").c_str(), times.data(), 0), 0);
+  const Finished got = table({"study"}, dir.path());
+  EXPECT_EQ(got.status, 0) << got.err;
+  EXPECT_EQ(files_tabled(got.out), (std::vector<std::string>{"study/p1.txt", "study/p2.txt"}));
+  const std::vector<std::string> fields = fields_of(got.out, "study/p1.txt");
+  ASSERT_EQ(fields.size(), 55U);
+  EXPECT_EQ(fields[52], "2026-12-13T14:05:22Z");
 }
 
 TEST(Table, AByteOrderMarkBeforeARecordIsPassedOver) {

@@ -165,6 +165,17 @@ TEST_P(WindowsNames, NulTakesTheRunAndOtherDevicesAreNamed) {
   EXPECT_EQ(entries_of(dir()), std::vector<std::string>{});
 }
 
+TEST_P(WindowsNames, ALongNameEndingInAnEmojiIsSavedAndReplaced) {
+  // The hidden name keeps 237 UTF-16 units of it, which would split the emoji's surrogate pair.
+  const std::string name = std::string(236, 'a') + "\xF0\x9F\x98\x80.txt";
+  for (int run_number = 0; run_number < 2; ++run_number) {
+    const Finished got = interview({"--replace", "-o", name});
+    EXPECT_EQ(got.status, 0) << got.err;
+    EXPECT_EQ(read_file(dir() / name), platform_text(read_file(kOrdinary / "vesk42result.txt")));
+    EXPECT_EQ(entries_of(dir()), std::vector<std::string>{name});
+  }
+}
+
 TEST_P(WindowsNames, ALinkIsFollowedToTheRecordItLeadsToAndKept) {
   // Saved through a link, the file it leads to is replaced in its own folder, never deleted.
   fs::create_directory(dir() / "records");
