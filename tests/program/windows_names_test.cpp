@@ -104,8 +104,8 @@ TEST_P(WindowsNames, WildcardsAreExpandedByTheProgramInNameOrder) {
              platform_text(read_file(kOrdinary / "vesk42result.txt")));
 
   const Finished got = run({"--table", "study\\*.txt", "study\\p?.txt", "study\\*.csv"});
-  EXPECT_EQ(got.status, 1) << "a pattern that matches nothing is a missing file";
-  EXPECT_EQ(got.err, platform_text("vesk42: study\\*.csv: No such file or directory\n"));
+  EXPECT_EQ(got.status, 1) << "a pattern that matches nothing is told";
+  EXPECT_EQ(got.err, platform_text("vesk42: study\\*.csv: matches no file\n"));
   std::vector<std::string> files;
   for (std::size_t at = got.out.find("\r\n"); at != std::string::npos;) {
     const std::size_t start = at + 2;
