@@ -112,6 +112,11 @@ std::vector<RefusalRow> rows() {
           "ARecordGivenByOutput", false, Where::both, false,
           [](const fs::path& d) { write_file(d / "run/p017.txt", kEarlier); }, {"-o", "p017.txt"},
           "p017.txt" + kAlreadyThere),
+      // An empty file holds no record: a claim on the name left by a run that was killed.
+      goes_ahead(
+          "AnEmptyFileGivenByOutput", false, Where::both, false,
+          [](const fs::path& d) { write_file(d / "run/p017.txt", ""); }, {"-o", "p017.txt"},
+          "run/p017.txt"),
       goes_ahead(
           "ARecordGivenByOutputWithReplace", false, Where::both, false,
           [](const fs::path& d) { write_file(d / "run/p017.txt", kEarlier); },

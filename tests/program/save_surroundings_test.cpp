@@ -109,6 +109,40 @@ TEST_F(SaveSurroundings, TheStandardOutputNamedAsTheFileIsAppendedToAsTheShellOp
   }
 }
 
+TEST_F(SaveSurroundings, ADescriptorOpenedWithoutAppendingIsWrittenWhereItStandsAndNotCut) {
+  // "1<>": read and write from the start, nothing cut; what follows the written text stays.
+  const std::string tail(20'000, 'x');
+  write_file(dir() / "log.txt", tail);
+  const Finished got = shell_run(dir(), "exec \"$@\" -o /dev/stdout 1<>log.txt");
+  EXPECT_EQ(got.status, 0) << got.err;
+  std::string log = read_file(dir() / "log.txt");
+  ASSERT_EQ(log.size(), tail.size()) << "the file was cut";
+  const auto at = log.find(record());
+  ASSERT_NE(at, std::string::npos);
+  log.erase(at, record().size());
+  EXPECT_TRUE(log.starts_with(dialogue()));
+}
+
+TEST_F(SaveSurroundings, AFifoReaderThatStopsAtTheEndGetsTheWholeRecord) {
+  // cat stops at the first end of the data: the check before the first question must not open
+  // the FIFO, or cat would take its close for the end.
+  const fs::path fifo = dir() / "fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  ChildProcess cat({"/bin/cat", fifo.string()}, dir());
+  cat.close_input();
+  const std::string syscall = "/proc/" + std::to_string(cat.pid()) + "/syscall";
+  ASSERT_TRUE(cat.wait_until([&] {
+    const std::string now = fs::exists(syscall) ? read_file(syscall) : "";
+    return now.starts_with("257 ") || now.starts_with("2 ");  // openat, open: waiting for a writer
+  })) << "cat never waited for the FIFO";
+  std::vector<std::string> command = program_command();
+  command.insert(command.end(), {"-o", fifo.string()});
+  const Finished got = run_to_end(command, dir(), read_file(kOrdinary / "input"));
+  EXPECT_EQ(got.status, 0) << got.err;
+  EXPECT_EQ(cat.wait(), 0);
+  EXPECT_EQ(cat.out(), record());
+}
+
 TEST_F(SaveSurroundings, ADescriptorOfADeletedFileTakesTheRecordAndNoFileIsMade) {
   // Descriptor 3 is the only way to the file left; the shell reads it back through it.
   const Finished got = shell_run(
