@@ -246,10 +246,10 @@ std::optional<ReadError> Reader::check_early_end(const RunRecord& record) const 
   const EarlyEnd& end = *record.stopped;
   const auto answer = [&](int item) { return record.answers[static_cast<std::size_t>(item - 1)]; };
   const auto inconsistent = [&](int item) {
-    return ReadError{early_end_line_,
-                     joined({"inconsistent: the answers stopped at Q", std::to_string(end.item),
-                             ", but Q", std::to_string(item), " holds ",
-                             std::to_string(answer(item))})};
+    return ReadError{
+        early_end_line_,
+        joined({"inconsistent: the answers stopped at Q", std::to_string(end.item), ", but Q",
+                std::to_string(item), " holds ", std::to_string(answer(item))})};
   };
   if (end.why == StopReason::out_of_range && answer(end.item) != end.kept) {
     return inconsistent(end.item);

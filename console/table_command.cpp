@@ -46,9 +46,8 @@ bool tabulate(const std::string& file, std::string& content, std::ostream& out, 
       const std::string where = "line " + std::to_string(wrong->line) + ": " + wrong->what;
       // A result whose scores were changed is told as it is; any other text is no result.
       tell(err, file,
-           wrong->what.starts_with("inconsistent")
-               ? where
-               : "not a result file (" + where + "); left out");
+           wrong->what.starts_with("inconsistent") ? where
+                                                   : "not a result file (" + where + "); left out");
       return false;
     }
     std::int64_t seconds = 0;

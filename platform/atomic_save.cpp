@@ -51,7 +51,8 @@ std::error_code prepare(const std::string& path, Existing existing, std::uint64_
   // another run that writes it now. Not even that for a FIFO, whose reader would take an open and
   // a close for the end of what it reads.
   if (run == Run::rehearsal) {
-    return save.target.fifo ? std::error_code{} : file_system::open_in_place(save.target, save.file);
+    return save.target.fifo ? std::error_code{}
+                            : file_system::open_in_place(save.target, save.file);
   }
   error = file_system::open_in_place(save.target, save.file);
   if (!error) {

@@ -168,9 +168,9 @@ namespace {
 // The file a path leads to, every symbolic link and junction on the way followed, as Windows
 // names it; "" where it cannot be told.
 std::string final_path(const std::wstring& native) {
-  const HANDLE file = ::CreateFileW(native.c_str(), 0,
-                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  const HANDLE file =
+      ::CreateFileW(native.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
     return "";
   }
@@ -188,6 +188,30 @@ std::string final_path(const std::wstring& native) {
   }
   final.resize(size);
   return utf8_of(final);
+}
+
+// Two whole paths alike but for the \\?\ prefix and case: one file's name, whatever the form.
+bool same_path(std::wstring_view a, std::wstring_view b) {
+  for (std::wstring_view* path : {&a, &b}) {
+    if (path->starts_with(LR"(\\?\)")) {
+      path->remove_prefix(4);
+    }
+  }
+  return ::CompareStringOrdinal(a.data(), static_cast<int>(a.size()), b.data(),
+                                static_cast<int>(b.size()), TRUE) == CSTR_EQUAL;
+}
+
+// The file a symbolic link or junction at `native` leads to, or "" for a file that is no link.
+// Wine's links are the system's own, with no reparse attribute: a link is told by the file it
+// opens having another path. Another run replacing the file at that moment moves it aside under
+// a passing name: only a path found twice alike is followed.
+std::string link_target(const std::wstring& native) {
+  const std::string first = final_path(native);
+  std::wstring wide_first;
+  if (first.empty() || native_path(first, wide_first) || same_path(wide_first, native)) {
+    return "";
+  }
+  return final_path(native) == first ? first : "";
 }
 
 void name_parts(Target& target) {
@@ -238,7 +262,7 @@ Target find_target(const std::string& path, std::error_code& error) {
     return target;
   }
   // A link: the file it leads to is replaced in its own folder, and the link stays.
-  if (const std::string followed = final_path(native); !followed.empty()) {
+  if (const std::string followed = link_target(native); !followed.empty()) {
     target.path = followed;
     name_parts(target);
     if ((error = native_path(target.path, native))) {

@@ -137,8 +137,8 @@ std::error_code create_beside(const Target& target, NewFile& file) {
   // and a few fresh names are tried before giving up.
   for (int attempt = 0; attempt < 8; ++attempt) {
     std::string name = hidden_name(target);
-    file.fd = ::openat(file.dir_fd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                       S_IRUSR | S_IWUSR);
+    file.fd = ::openat(file.dir_fd, name.c_str(),
+                       O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
     if (file.fd >= 0) {
       file.temporary_name = std::move(name);
       return {};
@@ -206,7 +206,8 @@ std::error_code reserve(NewFile& file, std::uint64_t size) {
   // A new file is filled with zeros instead, which the content then overwrites.
   static constexpr std::array<char, 4096> kZeros{};
   for (std::uint64_t done = 0; done < size;) {
-    const auto chunk = static_cast<std::size_t>(std::min<std::uint64_t>(size - done, kZeros.size()));
+    const auto chunk =
+        static_cast<std::size_t>(std::min<std::uint64_t>(size - done, kZeros.size()));
     const ssize_t written = ::pwrite(file.fd, kZeros.data(), chunk, static_cast<off_t>(done));
     if (written < 0) {
       if (errno == EINTR) {
@@ -220,8 +221,9 @@ std::error_code reserve(NewFile& file, std::uint64_t size) {
 }
 
 std::error_code try_name(const Target& target, const NewFile& file) {
-  const int probe = ::openat(file.dir_fd, target.name.c_str(),
-                             O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
+  const int probe =
+      ::openat(file.dir_fd, target.name.c_str(),
+               O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
   if (probe < 0) {
     // Taken meanwhile: the folder holds the name, and the save will find what is there.
     return errno == EEXIST ? std::error_code{} : last_error();
@@ -249,8 +251,7 @@ std::error_code cut_after_content(const Target& target, const NewFile& file) {
   if (end < 0) {
     return last_error();
   }
-  return end == status.st_size || ::ftruncate(file.fd, end) == 0 ? std::error_code{}
-                                                                 : last_error();
+  return end == status.st_size || ::ftruncate(file.fd, end) == 0 ? std::error_code{} : last_error();
 }
 
 std::error_code copy_attributes(const Target& target, const NewFile& file) {

@@ -81,8 +81,8 @@ std::error_code rename_without_replacing(const Target& target, NewFile& file) {
   if (!not_supported(errno)) {
     return last_error();
   }
-  const int claim =
-      ::openat(file.dir_fd, to, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
+  const int claim = ::openat(file.dir_fd, to, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                             S_IRUSR | S_IWUSR);
   if (claim < 0) {
     return errno == EEXIST ? SaveError::already_exists : last_error();
   }

@@ -79,7 +79,8 @@ bool same_folder(const struct stat& folder, const char* other) {
 // The number of this program's own descriptor that a kernel link names, or -1.
 int own_descriptor(const std::string& link) {
   const std::string name = name_of(link);
-  if (name.empty() || name.size() > 9 || name.find_first_not_of("0123456789") != std::string::npos) {
+  if (name.empty() || name.size() > 9 ||
+      name.find_first_not_of("0123456789") != std::string::npos) {
     return -1;
   }
   struct stat folder {};

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 #include <initializer_list>
-#include <utility>
 #include <sstream>
+#include <utility>
 
 #include "console/result_text.hpp"
 
@@ -146,11 +146,14 @@ const Broken kBroken[] = {
      [](std::string& t) { t += "\nThe answers stopped at Q10 because the respondent left"; }, 106,
      "text after the closing line"},
     {"AnEarlyEndWhoseZerosAreNot",
-     [](std::string& t) { t += "\nThe answers stopped at Q40: the input ended; Q40 to Q42 count as 0"; },
+     [](std::string& t) {
+       t += "\nThe answers stopped at Q40: the input ended; Q40 to Q42 count as 0";
+     },
      106, "inconsistent: the answers stopped at Q40, but Q40 holds 3"},
     {"AnEarlyEndBeforeTheClosingLine",
      [](std::string& t) {
-       replace(t, "Thank you", "The answers stopped at Q42: the input ended; Q42 counts as 0\nThank you");
+       replace(t, "Thank you",
+               "The answers stopped at Q42: the input ended; Q42 counts as 0\nThank you");
      },
      105, "not the closing line"},
 };

@@ -45,9 +45,10 @@ TEST(ResultTable, TheHeaderNamesEveryColumnInOrder) {
   for (int i = 1; i <= 42; ++i) {
     want += ",q" + std::to_string(i);
   }
-  want += ",depression,stress,anxiety,depression_band,stress_band,anxiety_band,saved,out_of_range,"
-          "stopped_at" +
-          kEnd;
+  want +=
+      ",depression,stress,anxiety,depression_band,stress_band,anxiety_band,saved,out_of_range,"
+      "stopped_at" +
+      kEnd;
   EXPECT_EQ(out.str(), want);
 }
 

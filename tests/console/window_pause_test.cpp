@@ -115,8 +115,8 @@ TEST_P(ConsoleOfItsOwn, WaitsForEnterExactlyWhereTheExitPromptDidNot) {
   EXPECT_EQ(own.out, shared.out);
   // Below an exit prompt that asked for two presses, it asks for one.
   const bool prompted = shared.out.ends_with("Please press ENTER twice to exit...\n");
-  const std::string line = prompted ? "Press ENTER once to close this window.\n"
-                                    : "Press ENTER to close this window.\n";
+  const std::string line =
+      prompted ? "Press ENTER once to close this window.\n" : "Press ENTER to close this window.\n";
   EXPECT_EQ(own.err, paused ? shared.err + line : shared.err);
 }
 

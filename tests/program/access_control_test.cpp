@@ -125,7 +125,10 @@ TEST_F(AccessControl, AttributesTheSystemListsToLeaveAreLeftAndAnEmptyValueIsKep
   ScratchDir elsewhere;
   const fs::path list = elsewhere.path() / "xattr.conf";
   write_file(list, "# a desktop indexer's notes\nuser.Beagle.*  skip\n");
-  std::vector<std::string> command{"/usr/bin/unshare", "-m", "/bin/sh", "-c",
+  std::vector<std::string> command{"/usr/bin/unshare",
+                                   "-m",
+                                   "/bin/sh",
+                                   "-c",
                                    "mount --bind \"$0\" /etc/xattr.conf && exec \"$@\"",
                                    list.string()};
   for (const std::string& part : program_command()) {

@@ -191,7 +191,8 @@ std::vector<Call> trace_the_save(const SavePath& path, const std::vector<std::st
     ++greeting;
   }
   std::size_t rehearsal = 0;
-  while (rehearsal < greeting && lines[rehearsal].find("\"vesk42result.txt\"") == std::string::npos) {
+  while (rehearsal < greeting &&
+         lines[rehearsal].find("\"vesk42result.txt\"") == std::string::npos) {
     ++rehearsal;
   }
   EXPECT_LT(rehearsal, greeting) << "the save was not rehearsed before the greeting";

@@ -74,8 +74,8 @@ std::vector<FileSystem> file_systems() {
        "umount $MNT; losetup -d $(cat $DIR/loop)", false, true, true, false, true},
       {"fusefat", "fusefat",
        "truncate -s 8M $IMG && mkfs.fat $IMG >/dev/null && fusefat -o rw+ $IMG $MNT >/dev/null",
-       "umount $MNT && fusefat -o ro $IMG $MNT >/dev/null", "umount $MNT", false, false, true, false,
-       true},
+       "umount $MNT && fusefat -o ro $IMG $MNT >/dev/null", "umount $MNT", false, false, true,
+       false, true},
   };
 }
 
@@ -255,10 +255,10 @@ TEST_P(OnFileSystem, AFileWrittenInPlaceOnAFullVolumeIsLeftAsItWas) {
 }
 
 TEST_P(OnFileSystem, ALongNameInAnyScriptIsSavedWithAHiddenNameCutBetweenCharacters) {
-  // 244 bytes of two-byte characters: the hidden name keeps 241 bytes of it at most, which would
+  // 248 bytes of two-byte characters: the hidden name keeps 241 bytes of it at most, which would
   // split a character; a file system that checks its names (NTFS) refuses a split one.
   std::string name;
-  for (int i = 0; i < 120; ++i) {
+  for (int i = 0; i < 122; ++i) {
     name += "\xC3\xA9";  // é
   }
   name += ".txt";
@@ -288,7 +288,10 @@ TEST_P(OnFileSystem, AnAppendOnlyFileOrFolderIsRefusedBeforeTheFirstQuestion) {
 }
 
 TEST_P(OnFileSystem, ANameTheFileSystemCannotHoldIsRefusedBeforeTheFirstQuestion) {
-  for (const std::string name : {"p:1.txt", "p?1.txt"}) {
+  // The last one's fault lies beyond what the new file's hidden name keeps of it: only the
+  // name itself, tried, shows it.
+  for (const std::string& name :
+       {std::string("p:1.txt"), std::string("p?1.txt"), std::string(244, 'p') + "?.txt"}) {
     SCOPED_TRACE(name);
     const Saved saved = save({"-o", name});
     if (!GetParam().windows_names) {
@@ -313,8 +316,9 @@ TEST_P(OnFileSystem, ARecordSavedUnderTheSameNameWhileTheSaveNamesItsFileIsKept)
   // The calls that name the new file, after the rename that would refuse to replace (which these
   // file systems lack), are held up for a few seconds; meanwhile another program creates the name
   // exclusively, as another run's save would. Only one of the two may have it: here the other.
-  std::vector<std::string> command{"strace", "-qq", "-o", (scratch_.path() / "trace").string(),
-                                   "-e", "inject=rename,renameat,linkat:delay_enter=3000000"};
+  std::vector<std::string> command{"strace", "-qq",
+                                   "-o",     (scratch_.path() / "trace").string(),
+                                   "-e",     "inject=rename,renameat,linkat:delay_enter=3000000"};
   for (const std::string& part : program_command()) {
     command.push_back(part);
   }
@@ -340,8 +344,7 @@ TEST_P(OnFileSystem, ARecordSavedUnderTheSameNameWhileTheSaveNamesItsFileIsKept)
   EXPECT_TRUE(other_won) << "the save named its file before the other program could";
   if (other_won) {
     EXPECT_EQ(status, 1);
-    EXPECT_EQ(program.err(),
-              "vesk42: cannot save p017.txt: a file of that name already exists\n");
+    EXPECT_EQ(program.err(), "vesk42: cannot save p017.txt: a file of that name already exists\n");
     EXPECT_EQ(read_file(run_dir() / "p017.txt"), kEarlier);
   } else {
     EXPECT_EQ(status, 0) << program.err();

@@ -168,8 +168,10 @@ std::vector<RefusalRow> rows() {
       // A drop box: the runner may make files there but not list it, nor open it to sync it.
       goes_ahead(
           "ADropBoxFolder", true, Where::posix, true,
-          [](const fs::path& d) { make_dir(d / "run", {0, 0, 0733}); }, {"-o", "p017.txt"},
-          "run/p017.txt"),
+          [](const fs::path& d) {
+            make_dir(d / "run", {0, 0, 0733});
+          },
+          {"-o", "p017.txt"}, "run/p017.txt"),
       goes_ahead(
           "TheRunnersEarlierFileInADropBoxFolder", true, Where::posix, true,
           [](const fs::path& d) {

@@ -6,6 +6,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <string>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -79,8 +80,8 @@ TEST_F(SaveSurroundings, WithoutProcTheRecordIsStillSaved) {
         ASSERT_EQ(::chmod((dir() / "run" / "vesk42result.txt").c_str(), 0666), 0);
       }
       const Finished got = shell_run(
-          dir() / "run", "exec unshare -m sh -c 'mount -t tmpfs none /proc && exec \"$@\"' sh \"$@\"",
-          program);
+          dir() / "run",
+          "exec unshare -m sh -c 'mount -t tmpfs none /proc && exec \"$@\"' sh \"$@\"", program);
       EXPECT_EQ(got.status, 0) << got.err;
       EXPECT_EQ(got.out, dialogue());
       EXPECT_EQ(read_file(dir() / "run" / "vesk42result.txt"), record());
@@ -91,8 +92,8 @@ TEST_F(SaveSurroundings, WithoutProcTheRecordIsStillSaved) {
 
 TEST_F(SaveSurroundings, TheStandardOutputNamedAsTheFileIsAppendedToAsTheShellOpenedIt) {
   // ">>": the log keeps what it held, then the dialogue and the record in the order written.
-  for (const std::string options : {"-o /dev/stdout", "--replace -o /dev/stdout",
-                                    "-o /dev/fd/1", "-o /proc/self/fd/1"}) {
+  for (const std::string options :
+       {"-o /dev/stdout", "--replace -o /dev/stdout", "-o /dev/fd/1", "-o /proc/self/fd/1"}) {
     SCOPED_TRACE(options);
     write_file(dir() / "log.txt", "the log so far\n");
     const Finished got = shell_run(dir(), "exec \"$@\" " + options + " >> log.txt");
@@ -223,15 +224,14 @@ TEST_F(SaveSurroundings, AFifoWhoseReaderStartsLateGetsTheWholeRecord) {
     int held = 0;
     return ::ioctl(reader, FIONREAD, &held) == 0 && held >= capacity;
   })) << program.err();
-  // Only now does the reader read, to the end the program's close makes.
+  // Only now does the reader read, waiting as a reader does, to the end the program's close
+  // makes.
+  ASSERT_EQ(::fcntl(reader, F_SETFL, 0), 0);
   std::string got;
   std::array<char, 65536> block{};
-  ASSERT_TRUE(program.wait_until([&] {
-    for (ssize_t size; (size = ::read(reader, block.data(), block.size())) > 0;) {
-      got.append(block.data(), static_cast<std::size_t>(size));
-    }
-    return got.size() >= record_named(name).size();
-  })) << got.size();
+  for (ssize_t size; (size = ::read(reader, block.data(), block.size())) > 0;) {
+    got.append(block.data(), static_cast<std::size_t>(size));
+  }
   EXPECT_EQ(program.wait(), 0) << program.err();
   EXPECT_EQ(got, record_named(name));
   ::close(reader);
@@ -272,8 +272,8 @@ TEST_F(SaveSurroundings, ARecordSavedUnderTheNameWhileTheSaveLinksItsFileIsKept)
   // name exclusively, as another run's save would. The link then finds the name taken.
   fs::create_directory(dir() / "run");
   const fs::path trace = dir() / "trace";
-  std::vector<std::string> command{"/usr/bin/strace", "-qq", "-o", trace.string(), "-e",
-                                   "inject=linkat:delay_enter=3000000"};
+  std::vector<std::string> command{"/usr/bin/strace", "-qq", "-o",
+                                   trace.string(),    "-e",  "inject=linkat:delay_enter=3000000"};
   for (const std::string& part : program_command()) {
     command.push_back(part);
   }
@@ -288,12 +288,97 @@ TEST_F(SaveSurroundings, ARecordSavedUnderTheNameWhileTheSaveLinksItsFileIsKept)
   const int other =
       ::open((dir() / "run" / "p017.txt").c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
   ASSERT_GE(other, 0) << "the save linked its file before the other program could";
-  ASSERT_EQ(::write(other, kEarlier.data(), kEarlier.size()), static_cast<ssize_t>(kEarlier.size()));
+  ASSERT_EQ(::write(other, kEarlier.data(), kEarlier.size()),
+            static_cast<ssize_t>(kEarlier.size()));
   ::close(other);
   EXPECT_EQ(program.wait(), 1);
   EXPECT_EQ(program.err(), "vesk42: cannot save p017.txt: a file of that name already exists\n");
   EXPECT_EQ(read_file(dir() / "run" / "p017.txt"), kEarlier);
   EXPECT_EQ(entries_of(dir() / "run"), std::vector<std::string>{"p017.txt"});
+}
+
+TEST_F(SaveSurroundings, ADropBoxIsSyncedThroughItsFileSystemOnceTheRecordHasItsName) {
+  if (kSanitizedBuild) {
+    GTEST_SKIP() << "the sanitizer's runtime cannot run under a tracer; the plain build runs this";
+  }
+  VESK42_REQUIRE(::geteuid() == 0, "root, to run as a user who may not list the folder");
+  VESK42_REQUIRE(::access("/usr/bin/setpriv", X_OK) == 0, "setpriv (util-linux)");
+  VESK42_REQUIRE(::access("/usr/bin/strace", X_OK) == 0, "strace");
+  // The folder cannot be opened to sync the new name in it: its file system is synced instead.
+  const fs::path box = dir() / "box";
+  fs::create_directory(box);
+  ASSERT_EQ(::chmod(box.c_str(), 0733), 0);
+  const fs::path trace = dir() / "trace";
+  std::vector<std::string> command{
+      "/usr/bin/strace", "-qq", "-o",
+      trace.string(),    "-e",  "trace=linkat,renameat,renameat2,fsync,syncfs"};
+  for (const std::string& part : program_as_nobody(dir())) {
+    command.push_back(part);
+  }
+  command.insert(command.end(), {"-o", "p017.txt"});
+  const Finished got = run_to_end(command, box, read_file(kOrdinary / "input"));
+  EXPECT_EQ(got.status, 0) << got.err;
+  EXPECT_EQ(read_file(box / "p017.txt"), record());
+  const std::string calls = read_file(trace);
+  const auto named = calls.find("\"p017.txt\"");
+  ASSERT_NE(named, std::string::npos) << calls;
+  EXPECT_NE(calls.find("syncfs(", named), std::string::npos) << calls;
+}
+
+/// Every string a trace written with `strace -xx` quotes, as the bytes it stands for.
+std::vector<std::string> quoted_in_trace(const std::string& trace) {
+  std::vector<std::string> strings;
+  for (std::size_t at = trace.find("\"\\x"); at != std::string::npos;
+       at = trace.find("\"\\x", at + 1)) {
+    std::string bytes;
+    std::size_t i = at + 1;
+    for (; trace.compare(i, 2, "\\x") == 0; i += 4) {
+      bytes += static_cast<char>(std::stoi(trace.substr(i + 2, 2), nullptr, 16));
+    }
+    strings.push_back(bytes);
+    at = i;
+  }
+  return strings;
+}
+
+TEST_F(SaveSurroundings, TheHiddenNameOfALongNameKeepsWholeCharacters) {
+  if (kSanitizedBuild) {
+    GTEST_SKIP() << "the sanitizer's runtime cannot run under a tracer; the plain build runs this";
+  }
+  VESK42_REQUIRE(::access("/usr/bin/strace", X_OK) == 0, "strace");
+  // 248 bytes of two-byte characters: the hidden name has room for 241 of them, an odd count.
+  std::string name;
+  for (int i = 0; i < 122; ++i) {
+    name += "\xC3\xA9";  // é
+  }
+  name += ".txt";
+  write_file(dir() / name, kEarlier);
+  const fs::path trace = dir() / "trace";
+  std::vector<std::string> command{"/usr/bin/strace",
+                                   "-qq",
+                                   "-xx",
+                                   "-s",
+                                   "4096",
+                                   "-o",
+                                   trace.string(),
+                                   "-e",
+                                   "trace=openat,linkat,renameat"};
+  for (const std::string& part : program_command()) {
+    command.push_back(part);
+  }
+  command.insert(command.end(), {"--replace", "-o", name});
+  const Finished got = run_to_end(command, dir(), read_file(kOrdinary / "input"));
+  EXPECT_EQ(got.status, 0) << got.err;
+  EXPECT_EQ(read_file(dir() / name), record());
+  int hidden = 0;
+  for (const std::string& quoted : quoted_in_trace(read_file(trace))) {
+    if (quoted.starts_with(".\xC3\xA9")) {
+      ++hidden;
+      const std::string kept = quoted.substr(1, quoted.rfind('.') - 1);
+      EXPECT_EQ(kept.size() % 2, 0U) << "a character split: " << kept.size() << " bytes kept";
+    }
+  }
+  EXPECT_GT(hidden, 0) << "the new file never had a hidden name";
 }
 
 TEST_F(SaveSurroundings, ALinkToANameWithAColonIsFollowedLikeAnyOther) {

@@ -185,7 +185,8 @@ TEST(Table, RoundTripThroughARealCsvReader) {
       }
       want += "|";
     }
-    want += "2026-12-13T14:05:2" + std::to_string(2 + i) + "Z|" + (i == 3 ? "Q1 Q2" : "") + "||55\n";
+    want +=
+        "2026-12-13T14:05:2" + std::to_string(2 + i) + "Z|" + (i == 3 ? "Q1 Q2" : "") + "||55\n";
   }
   EXPECT_EQ(reader.out(), want);
 }
@@ -230,7 +231,8 @@ INSTANTIATE_TEST_SUITE_P(
                 [](const fs::path& d) {
                   write_file(d / "bad", good().substr(0, good().find(" Q14: ") + 4));
                 },
-                "not a result file (line 29: not the label of Q14 as the questionnaire has it); left out"},
+                "not a result file (line 29: not the label of Q14 as the questionnaire has it); "
+                "left out"},
         BadFile{"NotAResult", [](const fs::path& d) { write_file(d / "bad", "hello\n"); },
                 "not a result file (line 1: not a first name, a last name and a date separated by "
                 "tabs); left out"},

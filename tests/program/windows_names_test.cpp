@@ -211,8 +211,8 @@ TEST_P(WindowsNames, AWildcardTakesTheLongNamesItMatchesAndSaysWhenItMatchesNone
   }
   Finished got = run({"--table", "study\\*.txt"});
   EXPECT_EQ(got.status, 0) << got.err;
-  EXPECT_EQ(files_tabled(got.out), (std::vector<std::string>{"study\\p1.txt", "study\\p2.TXT",
-                                                             "study\\p10.txt"}));
+  EXPECT_EQ(files_tabled(got.out),
+            (std::vector<std::string>{"study\\p1.txt", "study\\p2.TXT", "study\\p10.txt"}));
   got = run({"--table", "study\\*"});
   EXPECT_EQ(got.status, 0) << got.err;
   EXPECT_EQ(files_tabled(got.out).size(), 5U);
@@ -233,8 +233,8 @@ TEST_P(WindowsNames, ResultsNamedLikeDevicesAreReadAsTheFilesTheyAre) {
   const Finished got = run({"--table", "study"});
   EXPECT_EQ(got.status, 0) << got.err;
   EXPECT_EQ(got.err, "");
-  EXPECT_EQ(files_tabled(got.out), (std::vector<std::string>{"study\\aux.txt", "study\\con.txt",
-                                                             "study\\NUL.txt"}));
+  EXPECT_EQ(files_tabled(got.out),
+            (std::vector<std::string>{"study\\aux.txt", "study\\con.txt", "study\\NUL.txt"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Program, WindowsNames, ::testing::Values(kWestern, kJapanese),

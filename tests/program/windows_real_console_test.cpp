@@ -150,9 +150,9 @@ const std::string kClosingLineAfterThePrompt = "Press ENTER once to close this w
 TEST_F(RealConsole, ARefusalInAConsoleOfItsOwnStaysOnTheScreenUntilEnter) {
   TerminalSession console = start({"-o", "missing\\p017.txt"});
   ASSERT_TRUE(console.shows(kClosingLine)) << console.screen();
-  EXPECT_NE(
-      console.screen().find("vesk42: cannot save missing\\p017.txt: the folder missing does not exist"),
-      std::string::npos)
+  EXPECT_NE(console.screen().find(
+                "vesk42: cannot save missing\\p017.txt: the folder missing does not exist"),
+            std::string::npos)
       << console.screen();
   EXPECT_TRUE(console.running()) << "the window closed before anyone could read it";
   console.press({"Enter"});
