@@ -74,6 +74,8 @@ TEST(ResultTable, TheTimeSavedIsUtcToTheSecondAndEmptyWhereUnknown) {
       {253'402'300'800, "+10000-01-01T00:00:00Z"},
       {100'000'000'000'000, "+3170843-11-07T09:46:40Z"},
       {-1'000'000'000'000, "-29719-04-05T22:13:20Z"},
+      {100'000'000'000'000'000, "+3168875820-09-06T09:46:40Z"},  // beyond 32-bit years
+      {-100'000'000'000'000'000, "-3168871881-04-27T14:13:20Z"},
       {std::nullopt, ""},
   };
   for (const auto& [saved, written] : times) {

@@ -308,49 +308,64 @@ TEST_P(OnFileSystem, ANameTheFileSystemCannotHoldIsRefusedBeforeTheFirstQuestion
   }
 }
 
+/// Where a save that may not replace is held up while another program takes the name.
+struct HeldUp {
+  std::string calls;    ///< delayed by strace, each by a few seconds
+  std::string trigger;  ///< in the trace once the save is at the point to be raced
+};
+
 TEST_P(OnFileSystem, ARecordSavedUnderTheSameNameWhileTheSaveNamesItsFileIsKept) {
   if (!GetParam().fuse) {
     GTEST_SKIP() << GetParam().name << " refuses to replace in the rename itself";
   }
   VESK42_REQUIRE(found_on_path("strace"), "strace");
-  // The calls that name the new file, after the rename that would refuse to replace (which these
-  // file systems lack), are held up for a few seconds; meanwhile another program creates the name
-  // exclusively, as another run's save would. Only one of the two may have it: here the other.
-  std::vector<std::string> command{"strace", "-qq",
-                                   "-o",     (scratch_.path() / "trace").string(),
-                                   "-e",     "inject=rename,renameat,linkat:delay_enter=3000000"};
-  for (const std::string& part : program_command()) {
-    command.push_back(part);
+  // These file systems lack the rename that refuses to replace. The save then names its file by
+  // a hard link, or by an exclusive claim on the name and a rename over it; meanwhile another
+  // program creates the name exclusively, as another run's save would. Only one of the two may
+  // have the name, and whichever has it keeps it.
+  const std::vector<HeldUp> races{
+      // The link held up: the other program takes the name first.
+      {"rename,renameat,linkat", "RENAME_NOREPLACE) = -1 EINVAL"},
+      // Past the link (none on FAT and exFAT): the claim, or a rename made without one, is next.
+      {"rename,renameat", "\nlinkat("},
+  };
+  for (const HeldUp& race : races) {
+    SCOPED_TRACE(race.calls);
+    fs::remove(run_dir() / "p017.txt");
+    const fs::path trace = scratch_.path() / "trace";
+    fs::remove(trace);
+    std::vector<std::string> command{"strace", "-qq",
+                                     "-o",     trace.string(),
+                                     "-e",     "inject=" + race.calls + ":delay_enter=3000000"};
+    for (const std::string& part : program_command()) {
+      command.push_back(part);
+    }
+    command.insert(command.end(), {"-o", "p017.txt"});
+    ChildProcess program(command, run_dir());
+    program.write(read_file(kOrdinary / "input"));
+    program.close_input();
+    ASSERT_TRUE(program.wait_until([&] {
+      return fs::exists(trace) && read_file(trace).find(race.trigger) != std::string::npos;
+    })) << program.err();
+    const int other = ::open((run_dir() / "p017.txt").c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+    const bool other_won = other >= 0;
+    if (other_won) {
+      EXPECT_EQ(::write(other, kEarlier.data(), kEarlier.size()),
+                static_cast<ssize_t>(kEarlier.size()));
+      ::close(other);
+    }
+    const int status = program.wait();
+    if (other_won) {
+      EXPECT_EQ(status, 1);
+      EXPECT_EQ(program.err(),
+                "vesk42: cannot save p017.txt: a file of that name already exists\n");
+      EXPECT_EQ(read_file(run_dir() / "p017.txt"), kEarlier);
+    } else {
+      EXPECT_EQ(status, 0) << program.err();
+      EXPECT_EQ(read_file(run_dir() / "p017.txt"), read_file(kOrdinary / "vesk42result.txt"));
+    }
+    EXPECT_EQ(entries_of(run_dir()), std::vector<std::string>{"p017.txt"});
   }
-  command.insert(command.end(), {"-o", "p017.txt"});
-  ChildProcess program(command, run_dir());
-  program.write(read_file(kOrdinary / "input"));
-  program.close_input();
-  // The rename that would have refused to replace is found missing: the naming goes on another
-  // way, and is held up there.
-  const fs::path trace = scratch_.path() / "trace";
-  ASSERT_TRUE(program.wait_until([&] {
-    return fs::exists(trace) &&
-           read_file(trace).find("RENAME_NOREPLACE) = -1 EINVAL") != std::string::npos;
-  })) << program.err();
-  const int other = ::open((run_dir() / "p017.txt").c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
-  const bool other_won = other >= 0;
-  if (other_won) {
-    EXPECT_EQ(::write(other, kEarlier.data(), kEarlier.size()),
-              static_cast<ssize_t>(kEarlier.size()));
-    ::close(other);
-  }
-  const int status = program.wait();
-  EXPECT_TRUE(other_won) << "the save named its file before the other program could";
-  if (other_won) {
-    EXPECT_EQ(status, 1);
-    EXPECT_EQ(program.err(), "vesk42: cannot save p017.txt: a file of that name already exists\n");
-    EXPECT_EQ(read_file(run_dir() / "p017.txt"), kEarlier);
-  } else {
-    EXPECT_EQ(status, 0) << program.err();
-    EXPECT_EQ(read_file(run_dir() / "p017.txt"), read_file(kOrdinary / "vesk42result.txt"));
-  }
-  EXPECT_EQ(entries_of(run_dir()), std::vector<std::string>{"p017.txt"});
 }
 
 INSTANTIATE_TEST_SUITE_P(Linux, OnFileSystem, ::testing::ValuesIn(file_systems()),

@@ -66,12 +66,21 @@ TEST_F(SaveSurroundings, WithoutProcTheRecordIsStillSaved) {
   VESK42_REQUIRE(::geteuid() == 0, "root, to hide /proc in a mount namespace of its own");
   VESK42_REQUIRE(::access("/usr/bin/unshare", X_OK) == 0, "unshare (util-linux)");
   VESK42_REQUIRE(::access("/usr/bin/setpriv", X_OK) == 0, "setpriv (util-linux)");
-  // Root links the unnamed file by its descriptor; the unprivileged runner, who may not, takes
-  // the named way. Either way the folder holds the whole record and nothing else.
+  VESK42_REQUIRE(::access("/usr/bin/strace", X_OK) == 0, "strace");
+  // Root links the unnamed file by its descriptor, and so does the unprivileged runner where
+  // the kernel lets it (Linux 6.10 on); where no link by descriptor is let (every link refused,
+  // by strace), the save takes the named way. Either way the folder holds the whole record and
+  // nothing else.
   fs::create_directory(dir() / "run");
   ASSERT_EQ(::chmod((dir() / "run").c_str(), 0777), 0);
+  std::vector<std::string> no_links{"/usr/bin/strace",          "-qq", "-o",
+                                    (dir() / "trace").string(), "-e",  "inject=linkat:error=EPERM"};
+  for (const std::string& part : program_command()) {
+    no_links.push_back(part);
+  }
   for (const auto& [who, program] :
-       {std::pair{"root", program_command()}, std::pair{"runner", program_as_nobody(dir())}}) {
+       {std::pair{"root", program_command()}, std::pair{"runner", program_as_nobody(dir())},
+        std::pair{"no link by descriptor", no_links}}) {
     SCOPED_TRACE(who);
     for (const std::string& earlier : {std::string(), kEarlier}) {
       fs::remove(dir() / "run" / "vesk42result.txt");
