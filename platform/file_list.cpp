@@ -15,7 +15,7 @@ bool is_digit(char c) {
 
 unsigned folded(char c) {
   const auto byte = static_cast<unsigned char>(c);
-  return c >= 'A' && c <= 'Z' ? byte - 'A' + 'a' : byte;
+  return c >= 'A' && c <= 'Z' ? byte - unsigned{'A'} + unsigned{'a'} : byte;
 }
 
 /// The run of digits at `at`, without its leading zeros; `at` moves past the run.
