@@ -133,12 +133,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   check(rest ==
         "\nThank you for completing the VESK-42 V2\n\n\nPlease press ENTER twice to exit...\n");
 
-  // The result text has its fixed 105 lines, the last one ending with ")".
+  // The result text has its fixed 105 lines, the last one ending with ")"; after an early end,
+  // one more, which says in the stderr line's words where the answers stopped.
   std::size_t line_ends = 0;
   for (char c : result) {
     line_ends += c == '\n' ? 1 : 0;
   }
-  check(line_ends == 104 && result.ends_with(")"));
+  if (stopped_early) {
+    const std::string last = result.substr(result.rfind('\n') + 1);
+    check(line_ends == 105 && saved.stopped.has_value() &&
+          "vesk42: t" + last.substr(1) + "\n" == stop_line &&
+          result.substr(0, result.rfind('\n')).ends_with(")"));
+  } else {
+    check(line_ends == 104 && result.ends_with(")") && !saved.stopped);
+  }
 
   // Its first line is the three words as read.
   const Respondent& who = saved.respondent;
