@@ -244,19 +244,21 @@ std::optional<ReadError> Reader::check_early_end(const RunRecord& record) const 
     return std::nullopt;
   }
   const EarlyEnd& end = *record.stopped;
-  const auto answer = [&](int item) { return record.answers[static_cast<std::size_t>(item - 1)]; };
-  const auto inconsistent = [&](int item) {
+  const auto answer = [&](int number) {
+    return record.answers[static_cast<std::size_t>(number - 1)];
+  };
+  const auto inconsistent = [&](int number) {
     return ReadError{
         early_end_line_,
         joined({"inconsistent: the answers stopped at Q", std::to_string(end.item), ", but Q",
-                std::to_string(item), " holds ", std::to_string(answer(item))})};
+                std::to_string(number), " holds ", std::to_string(answer(number))})};
   };
   if (end.why == StopReason::out_of_range && answer(end.item) != end.kept) {
     return inconsistent(end.item);
   }
-  for (int item = first_unanswered(end); item <= static_cast<int>(kItemCount); ++item) {
-    if (answer(item) != 0) {
-      return inconsistent(item);
+  for (int number = first_unanswered(end); number <= static_cast<int>(kItemCount); ++number) {
+    if (answer(number) != 0) {
+      return inconsistent(number);
     }
   }
   return std::nullopt;
