@@ -1,0 +1,28 @@
+// Small helpers shared by the Windows file operations: errors as the C library words them, the
+// hidden name a new file takes beside its target, and whether a descriptor is a file on a disk.
+#pragma once
+
+#include <string>
+#include <system_error>
+#include <windows.h>
+
+#include "platform/file_system.hpp"
+
+namespace vesk42::file_system {
+
+inline std::error_code errno_error(int code) {
+  return {code, std::generic_category()};
+}
+
+/// Why a path Windows cannot find is not there: a file where a folder should be is said as such.
+std::error_code not_found(const std::string& path, DWORD code);
+
+/// A hidden name beside the target that nobody can guess, short enough for a folder entry
+/// whatever the target's length: "." and the target's name, cut where it must be, then "." and
+/// 16 random letters.
+std::string hidden_name(const Target& target);
+
+/// True for a descriptor of a file on a disk, not a device.
+bool on_disk(int fd);
+
+}  // namespace vesk42::file_system
