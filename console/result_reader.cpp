@@ -15,10 +15,6 @@
 namespace vesk42 {
 namespace {
 
-/// U+FEFF in UTF-8: Notepad, among others, starts a UTF-8 file it saves with it, and answers
-/// piped from such a file begin the first name with it.
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-
 /// The text a line at a time, each without its line end (LF or CR LF).
 class Lines {
  public:

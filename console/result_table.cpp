@@ -5,6 +5,7 @@
 #include <string>
 
 #include "console/decimal.hpp"
+#include "console/result_text.hpp"
 #include "console/utc_time.hpp"
 #include "questionnaire/answer_legend.hpp"
 #include "questionnaire/severity.hpp"
@@ -70,7 +71,6 @@ void write_table_row(std::ostream& out, std::string_view file, const RunRecord& 
   append_text(row, file);
   // A byte order mark before the first name is no part of it: an editor or a piped file put it
   // there, and a spreadsheet would show it as a stray character.
-  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
   for (const Word* word :
        {&record.respondent.first_name, &record.respondent.last_name, &record.respondent.date}) {
     std::string_view text = word->view();

@@ -20,10 +20,6 @@ namespace {
 // The longest name a folder entry may have, in bytes.
 constexpr std::size_t kNameMax = NAME_MAX;
 
-std::string proc_path(int fd) {
-  return "/proc/self/fd/" + std::to_string(fd);
-}
-
 // Another run writing the same file in place holds it for as long as its write and sync take,
 // and several may be queued on a shared folder; a program that keeps a lock of its own on the
 // file is waited out for about ten seconds, then named.

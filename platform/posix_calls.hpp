@@ -18,6 +18,11 @@ inline std::error_code error_of(int code) {
   return {code, std::generic_category()};
 }
 
+/// The name /proc gives an open descriptor of this program.
+inline std::string proc_path(int fd) {
+  return "/proc/self/fd/" + std::to_string(fd);
+}
+
 /// A hidden name beside the target, within its folder, that nobody can guess: "." and the
 /// target's name, cut short (at a character's start) where a long name would not leave room,
 /// then "." and 12 random letters.

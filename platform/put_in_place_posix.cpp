@@ -10,10 +10,6 @@
 namespace vesk42::file_system {
 namespace {
 
-std::string proc_path(int fd) {
-  return "/proc/self/fd/" + std::to_string(fd);
-}
-
 /// Gives the unnamed file the name `name` in its folder.
 int link_unnamed_as(const NewFile& file, const std::string& name) {
   if (file.linked_by_descriptor) {

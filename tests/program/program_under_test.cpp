@@ -38,6 +38,18 @@ bool program_is_for_windows() {
   return environment("VESK42_PLATFORM") == "windows";
 }
 
+std::vector<std::string> files_tabled(const std::string& out) {
+  std::vector<std::string> files;
+  for (std::size_t at = out.find("\r\n"); at != std::string::npos;) {
+    const std::size_t start = at + 2;
+    at = out.find("\r\n", start);
+    if (at != std::string::npos) {
+      files.push_back(out.substr(start, out.find(',', start) - start));
+    }
+  }
+  return files;
+}
+
 std::string platform_text(std::string_view text) {
   if (!program_is_for_windows()) {
     return std::string(text);

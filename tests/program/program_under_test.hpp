@@ -39,6 +39,10 @@ std::vector<std::string> program_as_nobody(const std::filesystem::path& reachabl
 /// every line with a carriage return and a line feed.
 bool program_is_for_windows();
 
+/// The first field of each row after the header of a table that --table wrote: the files
+/// tabulated, in order.
+std::vector<std::string> files_tabled(const std::string& out);
+
 /// `text` with its line ends as the program's platform writes them, and as its console types them.
 std::string platform_text(std::string_view text);
 

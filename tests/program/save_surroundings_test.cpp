@@ -172,34 +172,6 @@ TEST_F(SaveSurroundings, ADescriptorOpenedForReadingOnlyIsRefusedBeforeTheFirstQ
   EXPECT_EQ(read_file(dir() / "answers.txt"), kEarlier);
 }
 
-TEST_F(SaveSurroundings, AFifoThatIsNotReadLetsTheRunBeEndedByATermination) {
-  const fs::path fifo = dir() / "fifo";
-  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-  // Open for reading, never read: the program's open succeeds and its write fills the pipe.
-  const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  ASSERT_GE(reader, 0);
-  const int capacity = ::fcntl(reader, F_GETPIPE_SZ);
-  ASSERT_GT(capacity, 0);
-  // A first name larger than the pipe: the record holds it twice.
-  const std::string name(static_cast<std::size_t>(capacity), 'A');
-  std::string input = read_file(kOrdinary / "input");
-  input = name + input.substr(input.find_first_of(" \n"));
-  std::vector<std::string> command = program_command();
-  command.insert(command.end(), {"-o", fifo.string()});
-  ChildProcess program(command, dir());
-  program.write(input);
-  program.close_input();
-  ASSERT_TRUE(program.wait_until([&] {
-    int held = 0;
-    return ::ioctl(reader, FIONREAD, &held) == 0 && held >= capacity;
-  })) << "the record never filled the pipe";
-  ASSERT_EQ(::kill(program.pid(), SIGTERM), 0);
-  // Ended by the signal at once, not after the patience runs out.
-  EXPECT_EQ(program.wait(std::chrono::milliseconds(10'000)), -1);
-  EXPECT_TRUE(program.exited()) << "the termination was held back for the save";
-  ::close(reader);
-}
-
 /// The ordinary record with `name` for its first name, which it holds twice.
 std::string record_named(const std::string& name) {
   std::string record = read_file(kOrdinary / "vesk42result.txt");
@@ -215,35 +187,69 @@ std::string answers_named(const std::string& name) {
   return name + input.substr(input.find_first_of(" \n"));
 }
 
-TEST_F(SaveSurroundings, AFifoWhoseReaderStartsLateGetsTheWholeRecord) {
-  const fs::path fifo = dir() / "fifo";
-  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-  const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  ASSERT_GE(reader, 0);
-  const int capacity = ::fcntl(reader, F_GETPIPE_SZ);
-  ASSERT_GT(capacity, 0);
-  // A record larger than the pipe: the program must wait for the reader, not give up.
-  const std::string name(static_cast<std::size_t>(capacity), 'B');
+/// A FIFO in `dir` opened for reading, and not read yet: a program's open of it for writing
+/// succeeds, and its write blocks once the pipe holds `capacity` bytes.
+struct UnreadFifo {
+  fs::path path;
+  int reader = -1;
+  int capacity = 0;
+};
+
+UnreadFifo unread_fifo(const fs::path& dir) {
+  UnreadFifo fifo{dir / "fifo"};
+  if (::mkfifo(fifo.path.c_str(), 0600) == 0) {
+    fifo.reader = ::open(fifo.path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    fifo.capacity = fifo.reader >= 0 ? ::fcntl(fifo.reader, F_GETPIPE_SZ) : 0;
+  }
+  return fifo;
+}
+
+TEST_F(SaveSurroundings, AFifoThatIsNotReadLetsTheRunBeEndedByATermination) {
+  // Open for reading, never read: the program's open succeeds and its write fills the pipe.
+  const UnreadFifo fifo = unread_fifo(dir());
+  ASSERT_GT(fifo.capacity, 0);
+  // A first name larger than the pipe: the record holds it twice.
   std::vector<std::string> command = program_command();
-  command.insert(command.end(), {"-o", fifo.string()});
+  command.insert(command.end(), {"-o", fifo.path.string()});
+  ChildProcess program(command, dir());
+  program.write(answers_named(std::string(static_cast<std::size_t>(fifo.capacity), 'A')));
+  program.close_input();
+  ASSERT_TRUE(program.wait_until([&] {
+    int held = 0;
+    return ::ioctl(fifo.reader, FIONREAD, &held) == 0 && held >= fifo.capacity;
+  })) << "the record never filled the pipe";
+  ASSERT_EQ(::kill(program.pid(), SIGTERM), 0);
+  // Ended by the signal at once, not after the patience runs out.
+  EXPECT_EQ(program.wait(std::chrono::milliseconds(10'000)), -1);
+  EXPECT_TRUE(program.exited()) << "the termination was held back for the save";
+  ::close(fifo.reader);
+}
+
+TEST_F(SaveSurroundings, AFifoWhoseReaderStartsLateGetsTheWholeRecord) {
+  const UnreadFifo fifo = unread_fifo(dir());
+  ASSERT_GT(fifo.capacity, 0);
+  // A record larger than the pipe: the program must wait for the reader, not give up.
+  const std::string name(static_cast<std::size_t>(fifo.capacity), 'B');
+  std::vector<std::string> command = program_command();
+  command.insert(command.end(), {"-o", fifo.path.string()});
   ChildProcess program(command, dir());
   program.write(answers_named(name));
   program.close_input();
   ASSERT_TRUE(program.wait_until([&] {
     int held = 0;
-    return ::ioctl(reader, FIONREAD, &held) == 0 && held >= capacity;
+    return ::ioctl(fifo.reader, FIONREAD, &held) == 0 && held >= fifo.capacity;
   })) << program.err();
-  // Only now does the reader read, waiting as a reader does, to the end the program's close
-  // makes.
-  ASSERT_EQ(::fcntl(reader, F_SETFL, 0), 0);
+  // Only now does the reader read, waiting as a reader does, to the end the program's
+  // close makes.
+  ASSERT_EQ(::fcntl(fifo.reader, F_SETFL, 0), 0);
   std::string got;
   std::array<char, 65536> block{};
-  for (ssize_t size; (size = ::read(reader, block.data(), block.size())) > 0;) {
+  for (ssize_t size; (size = ::read(fifo.reader, block.data(), block.size())) > 0;) {
     got.append(block.data(), static_cast<std::size_t>(size));
   }
   EXPECT_EQ(program.wait(), 0) << program.err();
   EXPECT_EQ(got, record_named(name));
-  ::close(reader);
+  ::close(fifo.reader);
 }
 
 TEST_F(SaveSurroundings, TheOwnerOfAStickyFolderReplacesAnotherUsersFileThere) {

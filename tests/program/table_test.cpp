@@ -30,19 +30,6 @@ std::string a_result() {
   return platform_text(read_file(kOrdinary / "vesk42result.txt"));
 }
 
-/// The first field of each row after the header.
-std::vector<std::string> files_tabled(const std::string& out) {
-  std::vector<std::string> files;
-  for (std::size_t at = out.find("\r\n"); at != std::string::npos;) {
-    const std::size_t start = at + 2;
-    at = out.find("\r\n", start);
-    if (at != std::string::npos) {
-      files.push_back(out.substr(start, out.find(',', start) - start));
-    }
-  }
-  return files;
-}
-
 std::size_t record_ends(const std::string& out) {
   std::size_t ends = 0;
   for (std::size_t at = 0; (at = out.find("\r\n", at)) != std::string::npos; at += 2) {
@@ -162,14 +149,28 @@ TEST(Table, AFolderStandsForTheResultsInItInNameOrder) {
                                                              "study" + sep + "p2.txt"}));
 }
 
-/// The last field of the row tabled for `file`.
-std::string last_field_of(const std::string& out, const std::string& file) {
+/// The fields of the row tabled for `file`.
+std::vector<std::string> fields_of(const std::string& out, const std::string& file) {
+  std::vector<std::string> fields;
   const auto row = out.find("\r\n" + file + ",");
   if (row == std::string::npos) {
-    return "(no row)";
+    return fields;
   }
-  const auto end = out.find("\r\n", row + 2);
-  return out.substr(out.rfind(',', end) + 1, end - out.rfind(',', end) - 1);
+  const std::string line = out.substr(row + 2, out.find("\r\n", row + 2) - row - 2);
+  for (std::size_t at = 0;;) {
+    const auto comma = line.find(',', at);
+    fields.push_back(line.substr(at, comma - at));
+    if (comma == std::string::npos) {
+      return fields;
+    }
+    at = comma + 1;
+  }
+}
+
+/// The last field of the row tabled for `file`, "(no row)" where it has none.
+std::string last_field_of(const std::string& out, const std::string& file) {
+  const std::vector<std::string> fields = fields_of(out, file);
+  return fields.empty() ? "(no row)" : fields.back();
 }
 
 TEST(Table, AnAbandonedQuestionnaireIsToldFromAFinishedOne) {
@@ -251,24 +252,6 @@ TEST(Table, AFolderWithATrailingSeparatorIsJoinedOnce) {
   const Finished got = table({"study" + sep}, dir.path());
   EXPECT_EQ(got.status, 0) << got.err;
   EXPECT_EQ(files_tabled(got.out), std::vector<std::string>{"study" + sep + "p1.txt"});
-}
-
-/// The fields of the row tabled for `file`.
-std::vector<std::string> fields_of(const std::string& out, const std::string& file) {
-  std::vector<std::string> fields;
-  const auto row = out.find("\r\n" + file + ",");
-  if (row == std::string::npos) {
-    return fields;
-  }
-  const std::string line = out.substr(row + 2, out.find("\r\n", row + 2) - row - 2);
-  for (std::size_t at = 0;;) {
-    const auto comma = line.find(',', at);
-    fields.push_back(line.substr(at, comma - at));
-    if (comma == std::string::npos) {
-      return fields;
-    }
-    at = comma + 1;
-  }
 }
 
 TEST(Table, AFoldersLinksToResultsAreTabulatedWithTheirModificationTimes) {

@@ -189,19 +189,6 @@ TEST_P(WindowsNames, ALinkIsFollowedToTheRecordItLeadsToAndKept) {
   EXPECT_EQ(entries_of(dir() / "records"), std::vector<std::string>{"p017.txt"});
 }
 
-/// The first field of each row after the header.
-std::vector<std::string> files_tabled(const std::string& out) {
-  std::vector<std::string> files;
-  for (std::size_t at = out.find("\r\n"); at != std::string::npos;) {
-    const std::size_t start = at + 2;
-    at = out.find("\r\n", start);
-    if (at != std::string::npos) {
-      files.push_back(out.substr(start, out.find(',', start) - start));
-    }
-  }
-  return files;
-}
-
 TEST_P(WindowsNames, AWildcardTakesTheLongNamesItMatchesAndSaysWhenItMatchesNone) {
   const std::string result = platform_text(read_file(kOrdinary / "vesk42result.txt"));
   fs::create_directory(dir() / "study");
