@@ -10,7 +10,6 @@
 #include "console/report.hpp"
 #include "console/result_text.hpp"
 #include "console/save_failure.hpp"
-#include "console/shown_name.hpp"
 
 namespace vesk42 {
 namespace {
