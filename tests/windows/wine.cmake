@@ -13,7 +13,8 @@ add_test(NAME wine_session_stop
 set_tests_properties(wine_session_start PROPERTIES FIXTURES_SETUP wine TIMEOUT 120)
 set_tests_properties(wine_session_stop PROPERTIES FIXTURES_CLEANUP wine)
 
-list(GET CMAKE_CROSSCOMPILING_EMULATOR 0 VESK42_WINE_LAUNCHER)
+# Wine with the address layout fixed (see wine-start).
+set(VESK42_WINE_LAUNCHER ${CMAKE_CURRENT_LIST_DIR}/wine-start)
 set(VESK42_WINE_ENVIRONMENT
     "WINEPREFIX=${VESK42_WINE_PREFIX};WINEDEBUG=-all;WINEDLLOVERRIDES=mscoree,mshtml=")
 
