@@ -312,6 +312,45 @@ TEST_F(SaveSurroundings, ARecordSavedUnderTheNameWhileTheSaveLinksItsFileIsKept)
   EXPECT_EQ(entries_of(dir() / "run"), std::vector<std::string>{"p017.txt"});
 }
 
+TEST_F(SaveSurroundings, ARecordSavedUnderTheNameWhileTheRehearsalTriesItIsKept) {
+  if (kSanitizedBuild) {
+    GTEST_SKIP() << "the sanitizer's runtime cannot run under a tracer; the plain build runs this";
+  }
+  VESK42_REQUIRE(::access("/usr/bin/strace", X_OK) == 0, "strace");
+  // Before the first question the name is tried with an empty file of the program's own, which
+  // it then removes. Its look at that file (the one call on a descriptor under that name) is held
+  // up; meanwhile another program puts a record under the name. Only the program's own empty
+  // file may go, never that record.
+  fs::create_directory(dir() / "run");
+  const fs::path name = dir() / "run" / "p017.txt";
+  const fs::path trace = dir() / "trace";
+  std::vector<std::string> command{"/usr/bin/strace",
+                                   "-qq",
+                                   "-o",
+                                   trace.string(),
+                                   "-P",
+                                   name.string(),
+                                   "-e",
+                                   "trace=newfstatat",
+                                   "-e",
+                                   "inject=newfstatat:delay_enter=3000000"};
+  for (const std::string& part : program_command()) {
+    command.push_back(part);
+  }
+  command.insert(command.end(), {"-o", "p017.txt"});
+  ChildProcess program(command, dir() / "run");
+  ASSERT_TRUE(program.wait_until([&] { return fs::exists(name); })) << program.err();
+  const fs::path other = dir() / "other.txt";
+  write_file(other, kEarlier);
+  fs::rename(other, name);
+  program.write(read_file(kOrdinary / "input"));
+  program.close_input();
+  EXPECT_EQ(program.wait(), 1);
+  EXPECT_EQ(program.err(), "vesk42: cannot save p017.txt: a file of that name already exists\n");
+  EXPECT_EQ(read_file(name), kEarlier);
+  EXPECT_EQ(entries_of(dir() / "run"), std::vector<std::string>{"p017.txt"});
+}
+
 TEST_F(SaveSurroundings, ADropBoxIsSyncedThroughItsFileSystemOnceTheRecordHasItsName) {
   if (kSanitizedBuild) {
     GTEST_SKIP() << "the sanitizer's runtime cannot run under a tracer; the plain build runs this";
