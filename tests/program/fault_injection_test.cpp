@@ -101,6 +101,7 @@ struct Outcome {
   std::string err;
   std::string file;                 ///< the path's result file afterwards; "" where there is none
   std::vector<std::string> strays;  ///< any other new name left in the folder
+  std::string last_calls;           ///< where a run ended by a signal, the trace's last lines
 };
 
 std::set<std::string> names_in(const fs::path& dir) {
@@ -138,7 +139,7 @@ Outcome run(const SavePath& path, const std::vector<std::string>& prefix,
       in_child();
     }
   });
-  Outcome outcome{program.wait(), program.out(), program.err(), "", {}};
+  Outcome outcome{program.wait(), program.out(), program.err(), "", {}, ""};
   if (fs::exists(dir / path.result)) {
     outcome.file = read_file(dir / path.result);
   }
@@ -351,11 +352,24 @@ class SaveUnderFaults : public ::testing::TestWithParam<SavePath> {
   }
 
   /// A run with `injection` on top of what the path always carries.
+  /// A run that ends by a signal nobody sent keeps the trace's last lines to show where.
   Outcome run_with(const std::string& injection) const {
-    std::vector<std::string> options{"-o", "/dev/null"};
+    const ScratchDir traces;
+    const fs::path trace = traces.path() / "trace";
+    std::vector<std::string> options{"-o", trace.string()};
     options.insert(options.end(), path_.forced.begin(), path_.forced.end());
     options.insert(options.end(), {"-e", "inject=" + injection});
-    return run(GetParam(), traced(options));
+    Outcome outcome = run(GetParam(), traced(options));
+    if (outcome.status == -1 && fs::exists(trace)) {
+      const std::string calls = read_file(trace);
+      std::size_t from = calls.size();
+      for (int line = 0; line < 12 && from > 0; ++line) {
+        from = calls.rfind('\n', from - 1);
+        from = from == std::string::npos ? 0 : from;
+      }
+      outcome.last_calls = calls.substr(from);
+    }
+    return outcome;
   }
 
   /// Calls that may take an injection of their own.
@@ -392,12 +406,12 @@ TEST_P(SaveUnderFaults, EachFailedCallIsReportedAndLeavesTheEarlierFileOrTheNewO
       EXPECT_EQ(got.strays, std::vector<std::string>{});
       // Once the new file has its name the save has succeeded, whatever fails after it.
       if (skipped || call.after_placing) {
-        EXPECT_EQ(got.status, 0) << got.err;
+        EXPECT_EQ(got.status, 0) << got.err << got.last_calls;
         EXPECT_EQ(got.out, expected_out_);
         EXPECT_EQ(got.file, expected_file_);
         continue;
       }
-      EXPECT_EQ(got.status, 1);
+      EXPECT_EQ(got.status, 1) << got.last_calls;
       EXPECT_EQ(got.err, "vesk42: cannot save vesk42result.txt: " + reason_of(error) + "\n");
       if (call.in_rehearsal) {
         // Refused before the first question, and undone.
