@@ -558,7 +558,7 @@ INSTANTIATE_TEST_SUITE_P(Linux, SaveUnderFaults, ::testing::ValuesIn(save_paths(
 
 /// The hidden name the new file is linked under before it is renamed over the earlier one.
 std::string hidden_name_of_a_run() {
-  const SavePath& path = save_paths().front();
+  const SavePath path = save_paths().front();  // a copy: the list is a temporary
   for (const Call& call : trace_the_save(path, {})) {
     const auto at = call.text.find(".vesk42result.txt.");
     if (call.name.starts_with("link") && at != std::string::npos) {
