@@ -3,6 +3,7 @@
 // from a traced run of that path, is made to fail, killed at, and interrupted at in turn
 // (strace's fault injection). The result file is always the earlier one or the new one complete,
 // with no stray file left, and the trace shows the content made durable before it takes the name.
+#include <algorithm>
 #include <fcntl.h>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -101,7 +102,7 @@ struct Outcome {
   std::string err;
   std::string file;                 ///< the path's result file afterwards; "" where there is none
   std::vector<std::string> strays;  ///< any other new name left in the folder
-  std::string last_calls;           ///< where a run ended by a signal, the trace's last lines
+  std::string last_calls;           ///< where a run ended by a signal, the end of its trace
 };
 
 std::set<std::string> names_in(const fs::path& dir) {
@@ -351,8 +352,8 @@ class SaveUnderFaults : public ::testing::TestWithParam<SavePath> {
     expected_file_ = read_file(kOrdinary / "vesk42result.txt");
   }
 
-  /// A run with `injection` on top of what the path always carries.
-  /// A run that ends by a signal nobody sent keeps the trace's last lines to show where.
+  /// A run with `injection` on top of what the path always carries. One that ends by a signal
+  /// keeps the end of its trace, to show where.
   Outcome run_with(const std::string& injection) const {
     const ScratchDir traces;
     const fs::path trace = traces.path() / "trace";
@@ -362,12 +363,8 @@ class SaveUnderFaults : public ::testing::TestWithParam<SavePath> {
     Outcome outcome = run(GetParam(), traced(options));
     if (outcome.status == -1 && fs::exists(trace)) {
       const std::string calls = read_file(trace);
-      std::size_t from = calls.size();
-      for (int line = 0; line < 12 && from > 0; ++line) {
-        from = calls.rfind('\n', from - 1);
-        from = from == std::string::npos ? 0 : from;
-      }
-      outcome.last_calls = calls.substr(from);
+      outcome.last_calls =
+          "\n" + calls.substr(calls.size() - std::min<std::size_t>(calls.size(), 2000));
     }
     return outcome;
   }
