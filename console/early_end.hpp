@@ -14,13 +14,18 @@ enum class StopReason {
   out_of_range,    ///< more than a 32-bit answer holds; the nearer limit is kept
   input_ended,     ///< the end of the input, or a read that failed
   word_too_large,  ///< a name or the date larger than the memory left
+  /// The last answer's digits directly followed by more than a line end (2.5, 1e5, 0x3): the
+  /// leading digits are kept, as the dialogue took them. No later item is there to stop at.
+  cut_short,
 };
 
 /// The first item whose answer was not taken as typed, and why.
 struct EarlyEnd {
   int item;
   StopReason why;
-  std::int32_t kept;  ///< what the item holds: the limit for an answer out of range, else 0
+  /// What the item holds: the limit for an answer out of range, the leading digits of one cut
+  /// short, else 0.
+  std::int32_t kept;
 };
 
 /// Follows the reads of one run and remembers where its answers stopped, if they did.
@@ -30,6 +35,8 @@ class StopWatch {
   void after_word(const std::istream& in);
   /// After reading the answer of `item` into `answer`.
   void after_answer(const std::istream& in, int item, std::int32_t answer);
+  /// After the last answer was read into `answer`: whether it ended at a line end or a space.
+  void after_last_answer(std::istream& in, int item, std::int32_t answer);
   const std::optional<EarlyEnd>& stopped() const { return stopped_; }
 
  private:

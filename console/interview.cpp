@@ -49,7 +49,11 @@ void ask_items(std::istream& in, std::ostream& out, Answers& answers, StopWatch&
     out << prompt;
     std::int32_t& answer = answers[static_cast<std::size_t>(item.number - 1)];
     ask_answer(in, out, answer);
-    watch.after_answer(in, item.number, answer);
+    if (item.number == static_cast<int>(kItemCount)) {
+      watch.after_last_answer(in, item.number, answer);
+    } else {
+      watch.after_answer(in, item.number, answer);
+    }
   }
 }
 
@@ -65,7 +69,7 @@ void exit_handshake(std::istream& in, std::ostream& out) {
 }  // namespace
 
 int run_interview(std::istream& in, std::ostream& out, std::ostream& err, const SaveResult& save,
-                  std::string_view file) {
+                  std::string_view file, NamedBy named_by) {
   RunRecord record;
   Respondent& who = record.respondent;
   StopWatch watch;
@@ -91,7 +95,7 @@ int run_interview(std::istream& in, std::ostream& out, std::ostream& err, const 
   // The respondent must not leave believing the result was kept when it was not.
   if (const std::error_code error = save(record)) {
     out.flush();
-    err << "vesk42: " << save_failure(file, error, NamedBy::program) << std::endl;
+    err << "vesk42: " << save_failure(file, error, named_by) << std::endl;
     status = 1;
   }
   // The dialogue goes on as if nothing happened when the answers stop early, and the file cannot
@@ -111,13 +115,13 @@ int run_interview(std::istream& in, std::ostream& out, std::ostream& err, const 
 }
 
 int run_interview(std::istream& in, std::ostream& out, std::ostream& err, std::string_view file,
-                  Existing existing) {
+                  Existing existing, NamedBy named_by) {
   return run_interview(
       in, out, err,
       [&](const RunRecord& record) {
         return save_result_file(std::string(file), record, existing);
       },
-      file);
+      file, named_by);
 }
 
 }  // namespace vesk42

@@ -10,6 +10,7 @@
 #include "console/result_file.hpp"
 #include "console/result_text.hpp"
 #include "console/run_record.hpp"
+#include "console/save_failure.hpp"
 
 namespace vesk42 {
 
@@ -18,14 +19,15 @@ using SaveResult = std::function<std::error_code(const RunRecord&)>;
 
 /// Runs one interview: reads the identity and the 42 answers from `in`, writes the dialogue and
 /// the report to `out`, hands the record to `save` and waits for the exit handshake. A failed save
-/// is reported on `err` as one line naming `file`. Returns the exit status: 0, or 1 if the save
-/// failed.
+/// is reported on `err` as one line naming `file`, worded for whoever named it. Returns the exit
+/// status: 0, or 1 if the save failed.
 int run_interview(std::istream& in, std::ostream& out, std::ostream& err, const SaveResult& save,
-                  std::string_view file = kResultFileName);
+                  std::string_view file = kResultFileName, NamedBy named_by = NamedBy::program);
 
 /// The same, saving to the result file `file`: by default vesk42result.txt in the current
 /// directory, replaced; with `Existing::keep` a record already there is kept and the save fails.
 int run_interview(std::istream& in, std::ostream& out, std::ostream& err,
-                  std::string_view file = kResultFileName, Existing existing = Existing::replace);
+                  std::string_view file = kResultFileName, Existing existing = Existing::replace,
+                  NamedBy named_by = NamedBy::program);
 
 }  // namespace vesk42

@@ -90,20 +90,25 @@ int run_mode(const CommandLine& line, std::istream& in, std::ostream& out, std::
   const std::string file(line.output.empty() ? kResultFileName : line.output);
   const Existing existing =
       line.output.empty() || line.replace ? Existing::replace : Existing::keep;
-  if (const std::error_code error = check_save(file, existing)) {
+  const NamedBy named_by = line.output.empty() ? NamedBy::program : NamedBy::operator_;
+  if (const std::error_code error = check_result_file(file, existing)) {
     if (error == file_system::SaveError::already_exists) {
       err << "vesk42: " << shown_name(file)
           << " already exists; give another name, or --replace to replace it" << std::endl;
-    } else {
-      err << "vesk42: "
-          << save_failure(file, error, line.output.empty() ? NamedBy::program : NamedBy::operator_)
+    } else if (error == file_system::SaveError::empty_file) {
+      // Another run's claim on the name, or what a killed run left: never taken over unasked.
+      err << "vesk42: " << shown_name(file)
+          << " already exists as an empty file; remove it, or give --replace to replace it"
           << std::endl;
+    } else {
+      err << "vesk42: " << save_failure(file, error, named_by) << std::endl;
     }
     return 1;
   }
   // Every output failure is told only at the end: the run, the save and the exit handshake go
   // on as they would, for a respondent who may still be typing.
-  const int status = finish(out, err, output_error, run_interview(in, out, err, file, existing));
+  const int status =
+      finish(out, err, output_error, run_interview(in, out, err, file, existing, named_by));
   // The handshake took its characters and found the awaited one: the input is as good as ever.
   exit_prompt.shown = true;
   exit_prompt.waited = in.good();

@@ -1,9 +1,18 @@
 // Saves the result file: the whole record or nothing, never half a file.
 #include "console/result_file.hpp"
 
+#include <sstream>
+
 #include "console/result_text.hpp"
 
 namespace vesk42 {
+
+std::error_code check_result_file(const std::string& path, Existing existing) {
+  // The room a record needs at the least: every word empty, every answer a single digit.
+  std::ostringstream shortest;
+  write_result_text(shortest, RunRecord{});
+  return check_save(path, existing, shortest.view().size());
+}
 
 std::error_code save_result_file(const std::string& path, const RunRecord& record,
                                  Existing existing) {

@@ -249,7 +249,8 @@ std::optional<ReadError> Reader::check_early_end(const RunRecord& record) const 
         joined({"inconsistent: the answers stopped at Q", std::to_string(end.item), ", but Q",
                 std::to_string(number), " holds ", std::to_string(answer(number))})};
   };
-  if (end.why == StopReason::out_of_range && answer(end.item) != end.kept) {
+  const bool keeps = end.why == StopReason::out_of_range || end.why == StopReason::cut_short;
+  if (keeps && answer(end.item) != end.kept) {
     return inconsistent(end.item);
   }
   for (int number = first_unanswered(end); number <= static_cast<int>(kItemCount); ++number) {

@@ -34,12 +34,20 @@ void tell(std::ostream& err, const std::string& file, const std::string& what) {
   err << "vesk42: " << shown_name(file) << ": " << what << std::endl;
 }
 
-/// Reads, checks and writes the row of one file; false, told, where it has none.
+/// Reads, checks and writes the row of one file; false, told, where it has none and should have.
 bool tabulate(const std::string& file, std::string& content, std::ostream& out, std::ostream& err) {
   try {
-    if (const std::error_code error = file_system::read_whole_file(file, content, kLargestResult)) {
+    std::optional<std::int64_t> saved;
+    if (const std::error_code error =
+            file_system::read_whole_file(file, content, kLargestResult, &saved)) {
       tell(err, file, error.message());
       return false;
+    }
+    if (content.empty()) {
+      // Another run's claim on its name while it saves, or what a killed run left: no record,
+      // and nothing wrong with the study.
+      tell(err, file, "empty, no record in it; left out");
+      return true;
     }
     RunRecord record;
     if (const auto wrong = read_result_text(content, record)) {
@@ -50,9 +58,7 @@ bool tabulate(const std::string& file, std::string& content, std::ostream& out, 
                                                    : "not a result file (" + where + "); left out");
       return false;
     }
-    std::int64_t seconds = 0;
-    const bool known = !file_system::modification_time(file, seconds);
-    write_table_row(out, file, record, known ? std::optional(seconds) : std::nullopt);
+    write_table_row(out, file, record, saved);
     // On its way at once: a later file that fails, or never ends, costs this row nothing.
     out.flush();
     return true;

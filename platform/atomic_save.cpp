@@ -13,9 +13,6 @@ namespace vesk42 {
 
 namespace {
 
-/// Room for a record of ordinary names; the save itself sets aside its exact length.
-constexpr std::uint64_t kRoomForARecord = std::uint64_t{8} * 1024;
-
 /// A save under way: the target as found, and the new file made ready for it.
 struct Save {
   file_system::Target target;
@@ -37,8 +34,10 @@ std::error_code prepare(const std::string& path, Existing existing, std::uint64_
   if (error) {
     return error;
   }
+  // An empty file found at the end is another run's claim on the name while it saves.
   if (save.target.record && existing == Existing::keep) {
-    return file_system::SaveError::already_exists;
+    return save.target.empty && run == Run::rehearsal ? file_system::SaveError::empty_file
+                                                      : file_system::SaveError::already_exists;
   }
   if (!save.target.stream) {
     save.window.emplace();
@@ -47,15 +46,14 @@ std::error_code prepare(const std::string& path, Existing existing, std::uint64_
     error = file_system::create_beside(save.target, save.file);
     return error ? error : file_system::reserve(save.file, size);
   }
-  // Written where it is: a rehearsal only opens it, and leaves it as it was, without waiting for
-  // another run that writes it now. Not even that for a FIFO, whose reader would take an open and
-  // a close for the end of what it reads.
-  if (run == Run::rehearsal) {
-    return save.target.fifo ? std::error_code{}
-                            : file_system::open_in_place(save.target, save.file);
+  // Written where it is: a rehearsal opens it and sets room aside beyond what it holds, which
+  // changes none of its bytes, without waiting for another run that writes it now. Not even that
+  // for a FIFO, whose reader would take an open and a close for the end of what it reads.
+  if (run == Run::rehearsal && save.target.fifo) {
+    return {};
   }
   error = file_system::open_in_place(save.target, save.file);
-  if (!error) {
+  if (!error && run == Run::save) {
     error = file_system::hold_in_place(save.file);
   }
   return error ? error : file_system::reserve(save.file, size);
@@ -82,10 +80,12 @@ class CountingBuffer : public std::streambuf {
 
 }  // namespace
 
-std::error_code check_save(const std::string& target, Existing existing) {
+std::error_code check_save(const std::string& target, Existing existing, std::uint64_t room) {
   Save save;
-  std::error_code error = prepare(target, existing, kRoomForARecord, Run::rehearsal, save);
-  if (!error && !save.target.exists) {
+  std::error_code error = prepare(target, existing, room, Run::rehearsal, save);
+  // An unnamed new file takes the target's name straight from the kernel, which holds any name
+  // the path took; one with a hidden name of its own has tried only part of the name.
+  if (!error && !save.target.exists && !save.file.unnamed) {
     error = file_system::try_name(save.target, save.file);
   }
   return error;  // the new file goes with `save`, and the folder is as it was

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <system_error>
 #ifndef _WIN32
@@ -26,6 +27,9 @@ enum class SaveError {
   already_exists,   ///< a record is there already, and this save may not replace it
   no_reader,        ///< a FIFO that no program is reading
   device,           ///< a device that is no place for a result (Windows' CON, COM1, ...)
+  empty_file,       ///< an empty file is there: no record, but nothing this save may take over
+  unfit_name,       ///< the folder exists, but its file system cannot hold a file of that name
+  socket,           ///< a socket, which no file can be written to
 };
 
 /// What a save does with a regular file already at the target: another respondent's record,
@@ -60,8 +64,14 @@ struct Target {
   /// (a device): it is then written where it is.
   bool replaceable = true;
   bool regular = false;  ///< an existing regular file, not a device or a FIFO
-  bool record = false;   ///< a regular file that holds something: an empty one holds no record
-  bool fifo = false;     ///< an existing FIFO, written only while a program reads it
+  /// A regular file, empty or not: an empty one may be another run's claim on the name, or what
+  /// a kill left of it, and it is taken no more lightly than a record.
+  bool record = false;
+  bool empty = false;  ///< a regular file of no bytes
+  /// The folder lets new names in but none out (chattr +a): only a file made without a name of
+  /// its own can be linked in there, and nothing can be replaced.
+  bool folder_append_only = false;
+  bool fifo = false;  ///< an existing FIFO, written only while a program reads it
   /// A device, a FIFO or a socket: written where it is, at its reader's pace, and never held up
   /// by the save's hold on signals.
   bool stream = false;
@@ -116,8 +126,8 @@ std::error_code hold_in_place(const NewFile& file);
 /// instead; a file written in place then goes ahead as it is.
 std::error_code reserve(NewFile& file, std::uint64_t size);
 
-/// Makes sure the directory takes the target's name, where no file has it yet: created
-/// exclusively and removed at once, it is left as it was.
+/// Makes sure the folder's file system can hold the target's name, without ever making that name:
+/// hidden names that hold all of it (and one as long as it) are made exclusively and removed.
 std::error_code try_name(const Target& target, const NewFile& file);
 
 /// Ends a regular file written in place where its new content ends.
@@ -125,12 +135,12 @@ std::error_code cut_after_content(const Target& target, const NewFile& file);
 
 /// Reads the whole of the file at `path` into `content`, byte for byte. A file longer than
 /// `limit` is refused ("File too large"), and so is one that the memory left cannot hold ("Cannot
-/// allocate memory"); `content` is then left empty.
+/// allocate memory"); `content` is then left empty. Where `modified` is given, it takes when that
+/// same file was last written, in seconds since 1970-01-01 00:00 UTC, or nothing where the system
+/// cannot tell: a file replaced meanwhile never lends its time to the other's content.
 std::error_code read_whole_file(const std::string& path, std::string& content,
-                                std::size_t limit = SIZE_MAX);
-
-/// When the file at `path` was last written, in seconds since 1970-01-01 00:00 UTC.
-std::error_code modification_time(const std::string& path, std::int64_t& seconds);
+                                std::size_t limit = SIZE_MAX,
+                                std::optional<std::int64_t>* modified = nullptr);
 
 /// Writes all of `size` bytes or fails.
 std::error_code write_all(int fd, const char* data, std::size_t size);
@@ -154,7 +164,7 @@ std::error_code put_in_place(const Target& target, NewFile& file, Existing exist
 void sync_directory(NewFile& file);
 
 /// For the length of a save, holds back the signals that would stop the program half-way
-/// (interrupt, hang-up, termination) and makes a file-size limit fail the write instead of
+/// (interrupt, quit, hang-up, termination) and makes a file-size limit fail the write instead of
 /// killing the program. Held-back signals take their effect when the save is over.
 class SaveWindow {
  public:

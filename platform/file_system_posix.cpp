@@ -1,4 +1,4 @@
-// File operations for POSIX systems: reading a file whole, its time, writing all of a text, and
+// File operations for POSIX systems: reading a file whole with its time, writing all of a text, and
 // the save's hold on signals.
 #include <cerrno>
 #include <cstdint>
@@ -12,7 +12,8 @@
 
 namespace vesk42::file_system {
 
-std::error_code read_whole_file(const std::string& path, std::string& content, std::size_t limit) {
+std::error_code read_whole_file(const std::string& path, std::string& content, std::size_t limit,
+                                std::optional<std::int64_t>* modified) {
   content.clear();
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) {
@@ -32,17 +33,12 @@ std::error_code read_whole_file(const std::string& path, std::string& content, s
     error = read_to_end([&](char* data, std::size_t size) { return ::read(fd, data, size); },
                         expected, limit, content);
   }
+  // Taken once the content is read: a writer that changed it meanwhile made this time or a later.
+  if (!error && modified != nullptr && ::fstat(fd, &status) == 0) {
+    *modified = status.st_mtim.tv_sec;
+  }
   ::close(fd);
   return error;
-}
-
-std::error_code modification_time(const std::string& path, std::int64_t& seconds) {
-  struct stat status {};
-  if (::stat(path.c_str(), &status) != 0) {
-    return last_error();
-  }
-  seconds = status.st_mtim.tv_sec;
-  return {};
 }
 
 std::error_code write_all(int fd, const char* data, std::size_t size) {
@@ -66,6 +62,7 @@ SaveWindow::SaveWindow() {
   sigaddset(&held, SIGINT);
   sigaddset(&held, SIGTERM);
   sigaddset(&held, SIGHUP);
+  sigaddset(&held, SIGQUIT);
   ::sigprocmask(SIG_BLOCK, &held, &mask_before_);
   struct sigaction ignore {};
   ignore.sa_handler = SIG_IGN;

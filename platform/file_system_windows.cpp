@@ -63,18 +63,36 @@ std::error_code not_found(const std::string& path, DWORD code) {
   return runs_through_a_file(path) ? errno_error(ENOTDIR) : windows_error(code);
 }
 
-std::string hidden_name(const Target& target) {
+namespace {
+
+constexpr std::size_t kRandom = 16;
+
+std::string random_letters() {
   constexpr std::string_view kLetters =
       "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
-  constexpr std::size_t kRandom = 16;
   std::random_device random;
   std::uniform_int_distribution<std::size_t> pick(0, kLetters.size() - 1);
-  std::string name = (target.dir == "." ? std::string() : target.dir) + "." +
-                     cut_name(target.name, kNameMax - 2 - kRandom) + ".";
+  std::string letters;
   for (std::size_t i = 0; i < kRandom; ++i) {
-    name += kLetters[pick(random)];
+    letters += kLetters[pick(random)];
   }
-  return name;
+  return letters;
+}
+
+std::string folder_part(const Target& target) {
+  return target.dir == "." ? std::string() : target.dir;
+}
+
+}  // namespace
+
+std::string hidden_name(const Target& target) {
+  return folder_part(target) + "." + cut_name(target.name, kNameMax - 2 - kRandom) + "." +
+         random_letters();
+}
+
+std::string hidden_probe_name(const Target& target) {
+  return folder_part(target) + "." + random_letters() + "." +
+         cut_name_front(target.name, kNameMax - 2 - kRandom);
 }
 
 bool on_disk(int fd) {
@@ -130,7 +148,8 @@ const std::error_category& windows_category() {
   static const Category category;
   return category;
 }
-std::error_code read_whole_file(const std::string& path, std::string& content, std::size_t limit) {
+std::error_code read_whole_file(const std::string& path, std::string& content, std::size_t limit,
+                                std::optional<std::int64_t>* modified) {
   content.clear();
   std::wstring native;
   if (const std::error_code error = native_file_path(path, native)) {
@@ -156,24 +175,18 @@ std::error_code read_whole_file(const std::string& path, std::string& content, s
         return ::_read(fd, block, static_cast<unsigned>(wanted));
       },
       known ? static_cast<std::size_t>(size) : 0, limit, content);
+  // Taken from the same open file once its content is read.
+  FILETIME written{};
+  const auto handle = reinterpret_cast<HANDLE>(::_get_osfhandle(fd));
+  if (!error && modified != nullptr && handle != INVALID_HANDLE_VALUE &&
+      ::GetFileTime(handle, nullptr, nullptr, &written) != 0) {
+    // Hundreds of nanoseconds since 1601-01-01, which lies 11644473600 seconds before 1970.
+    const std::uint64_t ticks =
+        (std::uint64_t{written.dwHighDateTime} << 32) | written.dwLowDateTime;
+    *modified = static_cast<std::int64_t>(ticks / 10'000'000) - 11'644'473'600;
+  }
   ::_close(fd);
   return error;
-}
-
-std::error_code modification_time(const std::string& path, std::int64_t& seconds) {
-  std::wstring native;
-  if (const std::error_code error = native_file_path(path, native)) {
-    return error;
-  }
-  WIN32_FILE_ATTRIBUTE_DATA data{};
-  if (::GetFileAttributesExW(native.c_str(), GetFileExInfoStandard, &data) == 0) {
-    return windows_error(::GetLastError());
-  }
-  // Hundreds of nanoseconds since 1601-01-01, which lies 11644473600 seconds before 1970.
-  const std::uint64_t ticks = (std::uint64_t{data.ftLastWriteTime.dwHighDateTime} << 32) |
-                              data.ftLastWriteTime.dwLowDateTime;
-  seconds = static_cast<std::int64_t>(ticks / 10'000'000) - 11'644'473'600;
-  return {};
 }
 
 std::error_code write_all(int fd, const char* data, std::size_t size) {
@@ -197,7 +210,13 @@ std::error_code write_all(int fd, const char* data, std::size_t size) {
 
 SaveWindow::SaveWindow() {
   held_event = 0;
-  save_over = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  // One event for the program's life, made at its first save: a handler thread may still be
+  // waiting on it as a save ends, so it is never closed under that thread, nor made anew.
+  if (save_over == nullptr) {
+    save_over = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  } else {
+    ::ResetEvent(save_over);
+  }
   ::SetConsoleCtrlHandler(hold_console_event, TRUE);
 }
 

@@ -70,28 +70,73 @@ bool cannot_reserve() {
   return errno == EOPNOTSUPP || errno == ENOSYS || errno == EINVAL;
 }
 
-}  // namespace
-
-std::string hidden_name(const Target& target) {
+// Twelve letters nobody can guess, from one call to the kernel's random source, so that every
+// save makes the same calls.
+std::string random_letters() {
   constexpr std::string_view kLetters =
       "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
   std::array<unsigned char, 12> random{};
-  // One call to the kernel's random source per name, whatever it draws, so that every save
-  // makes the same calls.
   if (::getrandom(random.data(), random.size(), 0) != static_cast<ssize_t>(random.size())) {
     // Only the name's secrecy suffers; the name is still created exclusively.
     random.fill(static_cast<unsigned char>(::getpid()));
   }
-  std::size_t kept = std::min(target.name.size(), kNameMax - 2 - random.size());
-  while (kept > 0 && kept < target.name.size() &&
-         (static_cast<unsigned char>(target.name[kept]) & 0xC0U) == 0x80U) {
+  std::string letters;
+  for (const unsigned char r : random) {
+    letters += kLetters[r % kLetters.size()];
+  }
+  return letters;
+}
+
+bool continues_a_character(char c) {
+  return (static_cast<unsigned char>(c) & 0xC0U) == 0x80U;
+}
+
+// "." and random letters, then "." and the target's name, which is cut at its front (between
+// characters) where the whole would be longer than a name may be, or than the name itself.
+std::string hidden_probe_name(const Target& target) {
+  const std::string letters = random_letters();
+  const std::size_t whole = 2 + letters.size() + target.name.size();
+  if (whole <= kNameMax) {
+    return "." + letters + "." + target.name;
+  }
+  std::size_t from = 1 + letters.size();
+  while (from < target.name.size() && continues_a_character(target.name[from])) {
+    ++from;
+  }
+  std::string name = "." + letters + target.name.substr(from);
+  name.insert(1 + letters.size(), target.name.size() - name.size(), '_');  // as long as the name
+  return name;
+}
+
+// Why a name that holds the target's could not be made in the folder `dir_fd`, which is there.
+// File systems that cannot hold a name say so in their own ways (exFAT "no such file", FAT
+// "operation not permitted", others "invalid argument"): where a plain name of letters can be
+// made there instead, the name is what the file system refuses.
+std::error_code creation_error(int dir_fd) {
+  const std::error_code error = last_error();
+  if (errno != ENOENT && errno != EINVAL && errno != EILSEQ && errno != EPERM) {
+    return error;
+  }
+  const std::string plain = "." + random_letters();
+  const int fd = ::openat(dir_fd, plain.c_str(),
+                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
+  if (fd < 0) {
+    return error;
+  }
+  ::close(fd);
+  ::unlinkat(dir_fd, plain.c_str(), 0);
+  return SaveError::unfit_name;
+}
+
+}  // namespace
+
+std::string hidden_name(const Target& target) {
+  const std::string letters = random_letters();
+  std::size_t kept = std::min(target.name.size(), kNameMax - 2 - letters.size());
+  while (kept > 0 && kept < target.name.size() && continues_a_character(target.name[kept])) {
     --kept;  // a UTF-8 sequence is never split: some file systems refuse a broken one
   }
-  std::string name = "." + target.name.substr(0, kept) + ".";
-  for (const unsigned char r : random) {
-    name += kLetters[r % kLetters.size()];
-  }
-  return name;
+  return "." + target.name.substr(0, kept) + "." + letters;
 }
 
 NewFile::~NewFile() {
@@ -125,9 +170,13 @@ std::error_code create_beside(const Target& target, NewFile& file) {
       return {};
     }
     ::close(file.fd);  // it could never be linked in: the new file takes a name of its own
+    file.fd = -1;
   } else if (errno != EOPNOTSUPP && errno != EISDIR) {
     // EISDIR: a kernel that predates unnamed files; EOPNOTSUPP: a file system without them.
     return last_error();
+  }
+  if (target.folder_append_only) {
+    return error_of(EPERM);  // a name of its own could never be removed again
   }
   // A hidden name of its own, created exclusively and private; a clash is next to impossible,
   // and a few fresh names are tried before giving up.
@@ -140,7 +189,7 @@ std::error_code create_beside(const Target& target, NewFile& file) {
       return {};
     }
     if (errno != EEXIST) {
-      return last_error();
+      return creation_error(file.dir_fd);
     }
   }
   return error_of(EEXIST);
@@ -217,25 +266,24 @@ std::error_code reserve(NewFile& file, std::uint64_t size) {
 }
 
 std::error_code try_name(const Target& target, const NewFile& file) {
-  const int probe =
-      ::openat(file.dir_fd, target.name.c_str(),
-               O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
-  if (probe < 0) {
-    // Taken meanwhile: the folder holds the name, and the save will find what is there.
-    return errno == EEXIST ? std::error_code{} : last_error();
+  // The hidden name of the new file holds the target's name from its start; this one holds it to
+  // its end, whole where it fits, else at the target's own length. Between them every character
+  // of the name, its ending and its length are tried; the name itself is never made, so that no
+  // other run, table or folder watcher ever sees it before the record.
+  for (int attempt = 0; attempt < 8; ++attempt) {
+    const std::string name = hidden_probe_name(target);
+    const int probe = ::openat(file.dir_fd, name.c_str(),
+                               O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR);
+    if (probe < 0 && errno == EEXIST) {
+      continue;
+    }
+    if (probe < 0) {
+      return creation_error(file.dir_fd);
+    }
+    ::close(probe);
+    return ::unlinkat(file.dir_fd, name.c_str(), 0) == 0 ? std::error_code{} : last_error();
   }
-  // Removed only while it is this very file: never a record saved under the name meanwhile.
-  struct stat made {};
-  struct stat named {};
-  std::error_code error;
-  if (::fstat(probe, &made) == 0 &&
-      ::fstatat(file.dir_fd, target.name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
-      made.st_dev == named.st_dev && made.st_ino == named.st_ino &&
-      ::unlinkat(file.dir_fd, target.name.c_str(), 0) != 0) {
-    error = last_error();
-  }
-  ::close(probe);
-  return error;
+  return error_of(EEXIST);
 }
 
 std::error_code cut_after_content(const Target& target, const NewFile& file) {

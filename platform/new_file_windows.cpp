@@ -103,16 +103,17 @@ std::error_code reserve(NewFile& file, std::uint64_t size) {
 }
 
 std::error_code try_name(const Target& target, const NewFile&) {
+  // Under a hidden name that ends as the target's does: the target's own name is never made, so
+  // no other run, table or folder watcher sees it before the record.
   std::wstring native;
-  if (const std::error_code error = native_path(target.path, native)) {
+  if (const std::error_code error = native_path(hidden_probe_name(target), native)) {
     return error;
   }
   // Gone as it is closed: only this handle's own file is ever removed.
   const HANDLE probe = ::CreateFileW(native.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                      FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
   if (probe == INVALID_HANDLE_VALUE) {
-    const DWORD code = ::GetLastError();
-    return code == ERROR_FILE_EXISTS ? std::error_code{} : not_found(target.path, code);
+    return not_found(target.path, ::GetLastError());
   }
   ::CloseHandle(probe);
   return {};

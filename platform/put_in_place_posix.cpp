@@ -19,21 +19,9 @@ int link_unnamed_as(const NewFile& file, const std::string& name) {
                   AT_SYMLINK_FOLLOW);
 }
 
-// True while the name holds no record: nothing, or an empty file (a claim left by a kill).
-bool holds_no_record(const NewFile& file, const std::string& name) {
-  struct stat status {};
-  if (::fstatat(file.dir_fd, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
-    return errno == ENOENT;
-  }
-  return S_ISREG(status.st_mode) && status.st_size == 0;
-}
-
-// Renames the named new file over the target, which is there already.
-std::error_code rename_over(const Target& target, NewFile& file, Existing existing) {
-  // An empty file given by -o holds no record, unless one was saved there since it was found.
-  if (existing == Existing::keep && !holds_no_record(file, target.name)) {
-    return SaveError::already_exists;
-  }
+// Renames the named new file over the target, whatever holds its name now: only a save that may
+// replace what it finds comes here.
+std::error_code rename_over(const Target& target, NewFile& file) {
   if (::renameat(file.dir_fd, file.temporary_name.c_str(), file.dir_fd, target.name.c_str()) != 0) {
     return last_error();
   }
@@ -82,33 +70,49 @@ std::error_code rename_without_replacing(const Target& target, NewFile& file) {
   if (claim < 0) {
     return errno == EEXIST ? SaveError::already_exists : last_error();
   }
-  ::close(claim);
   if (::renameat(file.dir_fd, from, file.dir_fd, to) != 0) {
     const std::error_code error = last_error();
-    ::unlinkat(file.dir_fd, to, 0);  // the empty claim, which no other run takes for a record
+    // The empty claim goes, while it is still this run's: no run that keeps records takes an
+    // empty file over, but one given --replace may have saved there meanwhile.
+    struct stat made {};
+    struct stat named {};
+    if (::fstat(claim, &made) == 0 &&
+        ::fstatat(file.dir_fd, to, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+        made.st_dev == named.st_dev && made.st_ino == named.st_ino) {
+      ::unlinkat(file.dir_fd, to, 0);
+    }
+    ::close(claim);
     return error;
   }
+  ::close(claim);
   file.temporary_name.clear();
   return {};
 }
 
 // Gives the unnamed file the target's name where there is no file yet, else a hidden one that
 // the rename then moves over the target. Only between the two does a name exist to leave behind.
+// A save that keeps what it finds never renames: the link fails where the name is taken.
 std::error_code link_unnamed(const Target& target, NewFile& file, Existing existing) {
-  if (!target.exists) {
+  if (!target.exists || existing == Existing::keep) {
     if (link_unnamed_as(file, target.name) == 0) {
       return {};
+    }
+    if (errno == EEXIST && existing == Existing::keep) {
+      return SaveError::already_exists;
     }
     if (errno != EEXIST) {
       return last_error();
     }
-    // A file appeared meanwhile: replaced like any other, unless it is a record to keep.
+    // A file appeared meanwhile: replaced like any other.
+  }
+  if (target.folder_append_only) {
+    return error_of(EPERM);  // neither the file there nor a hidden name could go again
   }
   for (int attempt = 0; attempt < 8; ++attempt) {
     std::string name = hidden_name(target);
     if (link_unnamed_as(file, name) == 0) {
       file.temporary_name = std::move(name);
-      return rename_over(target, file, existing);
+      return rename_over(target, file);
     }
     if (errno != EEXIST) {
       return last_error();
@@ -126,11 +130,11 @@ std::error_code put_in_place(const Target& target, NewFile& file, Existing exist
   if (file.unnamed) {
     return link_unnamed(target, file, existing);
   }
-  if (!target.exists && existing == Existing::keep) {
+  if (existing == Existing::keep) {
     return rename_without_replacing(target, file);
   }
   // The usual file takes its name over whatever another run put there meanwhile.
-  return rename_over(target, file, existing);
+  return rename_over(target, file);
 }
 
 void sync_directory(NewFile& file) {

@@ -79,7 +79,10 @@ std::error_code put_in_place(const Target& target, NewFile& file, Existing exist
     return ::ReplaceFileW(to.c_str(), from.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS,
                           nullptr, nullptr) != 0;
   };
-  std::error_code error = target.exists ? retry_while_held(replace) : retry_while_held(move_in);
+  // Without leave to replace, whatever was found at the start, only the move that never replaces.
+  std::error_code error = target.exists && existing == Existing::replace
+                              ? retry_while_held(replace)
+                              : retry_while_held(move_in);
   if (error == std::errc::file_exists && existing == Existing::keep) {
     error = SaveError::already_exists;
   }

@@ -19,6 +19,12 @@ const std::error_category& save_error_category() {
           return "no program is reading from it";
         case SaveError::device:
           return "it names a device, not a file";
+        case SaveError::empty_file:
+          return "an empty file of that name already exists";
+        case SaveError::unfit_name:
+          return "the folder's file system cannot hold a file of that name";
+        case SaveError::socket:
+          return "it is a socket, not a file";
       }
       return "unknown failure";
     }

@@ -109,6 +109,13 @@ bool append_only(const std::string& path) {
           (STATX_ATTR_APPEND | STATX_ATTR_IMMUTABLE)) != 0;
 }
 
+// Whether something is mounted on the name itself, such as a file bound into a container.
+bool mount_point(const std::string& path) {
+  struct statx status {};
+  return ::statx(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW, 0, &status) == 0 &&
+         (status.stx_attributes & status.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) != 0;
+}
+
 // A sticky directory lets only the file's owner, the directory's owner and root replace it.
 bool directory_allows_replacing(const Target& target) {
   if (::faccessat(AT_FDCWD, target.dir.c_str(), W_OK | X_OK, AT_EACCESS) != 0) {
@@ -189,9 +196,8 @@ Target find_target(const std::string& path, std::error_code& error) {
       return target;
     }
     if (!target.exists) {
-      if (append_only(target.dir)) {
-        error = error_of(EPERM);
-      }
+      // A new record can still be linked in whole; whether it can is the new file's to tell.
+      target.folder_append_only = append_only(target.dir);
       return target;
     }
     error = check_writable(target, status, kernel_link);
@@ -202,6 +208,10 @@ Target find_target(const std::string& path, std::error_code& error) {
   if (error) {
     return target;
   }
+  if (S_ISSOCK(status.st_mode)) {
+    error = SaveError::socket;
+    return target;
+  }
   target.mode = status.st_mode & 07777U;
   target.owner = status.st_uid;
   target.group = status.st_gid;
@@ -209,9 +219,13 @@ Target find_target(const std::string& path, std::error_code& error) {
   target.fifo = S_ISFIFO(status.st_mode);
   target.stream = !target.regular;
   // What an open file stands for is written where it is: never replaced, never a record.
-  target.record = target.regular && status.st_size > 0 && !kernel_link;
-  target.replaceable = target.regular && !kernel_link && directory_allows_replacing(target);
-  if (target.replaceable && append_only(target.dir)) {
+  target.record = target.regular && !kernel_link;
+  target.empty = target.record && status.st_size == 0;
+  // A file mounted over its name (a container's volume) cannot be renamed over: only written.
+  target.replaceable = target.regular && !kernel_link && !mount_point(target.path) &&
+                       directory_allows_replacing(target);
+  target.folder_append_only = append_only(target.dir);
+  if (target.replaceable && target.folder_append_only) {
     error = error_of(EPERM);
   }
   return target;

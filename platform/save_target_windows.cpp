@@ -120,7 +120,9 @@ Target find_target(const std::string& path, std::error_code& error) {
     error = errno_error(EACCES);  // as writing it in place would have been refused
   }
   target.regular = true;
-  target.record = data.nFileSizeHigh != 0 || data.nFileSizeLow != 0;
+  // An empty file may be another run's claim on the name: taken no more lightly than a record.
+  target.record = true;
+  target.empty = data.nFileSizeHigh == 0 && data.nFileSizeLow == 0;
   return target;
 }
 

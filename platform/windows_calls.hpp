@@ -22,6 +22,10 @@ std::error_code not_found(const std::string& path, DWORD code);
 /// 16 random letters.
 std::string hidden_name(const Target& target);
 
+/// A hidden name beside the target that nobody can guess, ending as the target's name does:
+/// "." and 16 random letters, then "." and the name, cut at its front where it would not fit.
+std::string hidden_probe_name(const Target& target);
+
 /// True for a descriptor of a file on a disk, not a device.
 bool on_disk(int fd);
 

@@ -113,4 +113,16 @@ std::string cut_name(const std::string& name, std::size_t units) {
   return utf8_keeping_lone_surrogates(std::u16string_view(*wide).substr(0, kept));
 }
 
+std::string cut_name_front(const std::string& name, std::size_t units) {
+  const std::optional<std::u16string> wide = utf16_exact(name);
+  if (!wide || wide->size() <= units) {
+    return name;
+  }
+  std::size_t from = wide->size() - units;
+  if (from < wide->size() && (*wide)[from] >= 0xDC00 && (*wide)[from] <= 0xDFFF) {
+    ++from;  // the second half of a character beyond the Basic Multilingual Plane
+  }
+  return utf8_keeping_lone_surrogates(std::u16string_view(*wide).substr(from));
+}
+
 }  // namespace vesk42::file_system

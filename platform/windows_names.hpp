@@ -39,4 +39,7 @@ inline constexpr std::size_t kNameMax = 255;
 /// `name` cut to at most `units` UTF-16 units, never inside a character.
 std::string cut_name(const std::string& name, std::size_t units);
 
+/// `name` cut at its front to at most `units` UTF-16 units, never inside a character.
+std::string cut_name_front(const std::string& name, std::size_t units);
+
 }  // namespace vesk42::file_system

@@ -91,8 +91,14 @@ ChildProcess::~ChildProcess() {
 }
 
 void ChildProcess::write(std::string_view text) {
-  while (!text.empty()) {
+  while (in_ >= 0 && !text.empty()) {
     const ssize_t written = ::write(in_, text.data(), text.size());
+    if (written < 0 && errno == EPIPE) {
+      // The program read no further (a refusal before the first question, an early exit): the
+      // rest of the input is not its to take, and the test judges what it said and left.
+      close_input();
+      return;
+    }
     if (written < 0) {
       fail("write to the program");
     }
@@ -216,6 +222,11 @@ bool ChildProcess::waiting_for_input(milliseconds patience) {
         return ::ioctl(in_, FIONREAD, &unread) == 0 && unread == 0 && blocked_reading_input();
       },
       patience);
+}
+
+bool ChildProcess::has_ended() const {
+  pollfd exit{pidfd_, POLLIN, 0};
+  return exit_status_.has_value() || ::poll(&exit, 1, 0) > 0;
 }
 
 int ChildProcess::wait(milliseconds patience) {

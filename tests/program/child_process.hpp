@@ -27,6 +27,8 @@ class ChildProcess {
   ChildProcess(const ChildProcess&) = delete;
   ChildProcess& operator=(const ChildProcess&) = delete;
 
+  /// Writes `text` to the standard input; once the program has closed its end, the rest is
+  /// dropped and the input closed.
   void write(std::string_view text);
   void close_input();
   /// Stops reading the standard output or error, as a reader that goes away: the program's next
@@ -46,6 +48,8 @@ class ChildProcess {
   /// Waits for the exit and returns the exit status, or -1 on a signal or time-out.
   int wait(milliseconds patience = kPatience);
   bool exited() const { return exit_status_.has_value(); }
+  /// Whether the child has ended, without waiting for it.
+  bool has_ended() const;
   pid_t pid() const { return pid_; }
 
   const std::string& out() const { return out_; }

@@ -5,11 +5,14 @@
 #include <array>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <memory>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
 #include "child_process.hpp"
+#include "folder_watch.hpp"
 #include "program_under_test.hpp"
 #include "support/access_control.hpp"
 #include "support/requirements.hpp"
@@ -287,6 +290,63 @@ TEST_P(OnFileSystem, AnAppendOnlyFileOrFolderIsRefusedBeforeTheFirstQuestion) {
   }
 }
 
+TEST_P(OnFileSystem, AWriteOnceFolderTakesANewRecordLinkedInWhole) {
+  if (!GetParam().append_only) {
+    GTEST_SKIP() << GetParam().name << " keeps no append-only flag";
+  }
+  // New names may come into the folder, none may go: the new file, made without a name, is
+  // linked in under the record's name and nothing else is ever named there.
+  ASSERT_EQ(shell("chattr +a $MNT/run", scratch_.path()).status, 0);
+  const Saved saved = save({"-o", "p017.txt"});
+  const std::vector<std::string> entries = entries_of(run_dir());
+  ASSERT_EQ(shell("chattr -a $MNT/run", scratch_.path()).status, 0);
+  EXPECT_EQ(saved.status, 0) << saved.err;
+  EXPECT_EQ(saved.err, "");
+  EXPECT_EQ(read_file(run_dir() / "p017.txt"), read_file(kOrdinary / "vesk42result.txt"));
+  EXPECT_EQ(entries, std::vector<std::string>{"p017.txt"});
+}
+
+TEST_P(OnFileSystem, AFileWrittenInPlaceWithNoRoomForAnyRecordIsRefusedBeforeTheFirstQuestion) {
+  if (GetParam().name != "ext4") {
+    GTEST_SKIP() << "one file system shows it: the room is set aside by the same call on each";
+  }
+  VESK42_REQUIRE(::access("/usr/bin/setpriv", X_OK) == 0, "setpriv (util-linux)");
+  // Written in place: an empty file the runner may write in a folder where it may make no new
+  // file, and a log the record is appended to through the standard output. Neither has a block
+  // the shortest record could go in, and the volume has none left.
+  write_file(run_dir() / "vesk42result.txt", "");
+  write_file(run_dir() / "log.txt", std::string(4096, 'L'));
+  ASSERT_EQ(::chmod((run_dir() / "vesk42result.txt").c_str(), 0666), 0);
+  ASSERT_EQ(::chmod((run_dir() / "log.txt").c_str(), 0666), 0);
+  ASSERT_EQ(::chmod(run_dir().c_str(), 0555), 0);
+  shell("for pass in 1 2 3 4; do dd if=/dev/zero of=$MNT/filler$pass bs=4k 2>/dev/null; sync; done",
+        scratch_.path());
+  const std::vector<std::string> nobody = program_as_nobody(scratch_.path());
+  std::string appending;
+  for (const std::string& part : nobody) {
+    appending += " '" + part + "'";
+  }
+  const struct {
+    std::string name;
+    std::vector<std::string> command;
+    std::string file;
+  } cases[] = {
+      {"in place", nobody, "vesk42result.txt"},
+      {"appended", {"/bin/sh", "-c", "exec" + appending + " -o /dev/stdout >>log.txt"}, "log.txt"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string before = read_file(run_dir() / c.file);
+    ChildProcess program(c.command, run_dir());
+    program.write(read_file(kOrdinary / "input"));
+    program.close_input();
+    EXPECT_EQ(program.wait(), 1);
+    EXPECT_TRUE(program.err().ends_with(": No space left on device\n")) << program.err();
+    EXPECT_EQ(program.out(), "") << "the respondent was asked for answers that cannot be kept";
+    EXPECT_EQ(read_file(run_dir() / c.file), before);
+  }
+}
+
 TEST_P(OnFileSystem, ANameTheFileSystemCannotHoldIsRefusedBeforeTheFirstQuestion) {
   // The last one's fault lies beyond what the new file's hidden name keeps of it: only the
   // name itself, tried, shows it.
@@ -300,10 +360,11 @@ TEST_P(OnFileSystem, ANameTheFileSystemCannotHoldIsRefusedBeforeTheFirstQuestion
       fs::remove(run_dir() / name);
       continue;
     }
-    // The file system's own reason: exFAT's is "No such file or directory".
+    // Told as what it is, whatever the file system says (exFAT: "No such file or directory").
     EXPECT_EQ(saved.status, 1);
     EXPECT_EQ(saved.out, "") << "the respondent was asked for answers that cannot be kept";
-    EXPECT_TRUE(saved.err.starts_with("vesk42: cannot save " + name + ": ")) << saved.err;
+    EXPECT_EQ(saved.err, "vesk42: cannot save " + name +
+                             ": the folder's file system cannot hold a file of that name\n");
     EXPECT_EQ(entries_of(run_dir()), std::vector<std::string>{});
   }
 }
@@ -364,6 +425,89 @@ TEST_P(OnFileSystem, ARecordSavedUnderTheSameNameWhileTheSaveNamesItsFileIsKept)
       EXPECT_EQ(status, 0) << program.err();
       EXPECT_EQ(read_file(run_dir() / "p017.txt"), read_file(kOrdinary / "vesk42result.txt"));
     }
+    EXPECT_EQ(entries_of(run_dir()), std::vector<std::string>{"p017.txt"});
+  }
+}
+
+TEST_P(OnFileSystem, TheCheckBeforeTheFirstQuestionNeverMakesTheResultsName) {
+  // Where the new file cannot be made without a name, the name is tried under hidden ones.
+  FolderWatch watch(run_dir());
+  std::vector<std::string> command = program_command();
+  command.insert(command.end(), {"-o", "p017.txt"});
+  ChildProcess program(command, run_dir());
+  ASSERT_TRUE(program.waiting_for_input()) << program.err();
+  for (const std::string& name : watch.names_seen()) {
+    EXPECT_NE(name, "p017.txt") << "the name was made before the first question";
+  }
+  EXPECT_EQ(entries_of(run_dir()), std::vector<std::string>{});
+}
+
+/// The ordinary input or record with another first name, which each holds in two places.
+std::string with_first_name(const std::string& text, const std::string& name) {
+  const std::string old = text.substr(0, text.find_first_of(" \t\n"));
+  std::string named;
+  std::size_t from = 0;
+  for (std::size_t at; (at = text.find(old, from)) != std::string::npos; from = at + old.size()) {
+    named += text.substr(from, at - from) + name;
+  }
+  return named + text.substr(from);
+}
+
+TEST_P(OnFileSystem, RunsWithOneNameStartedTogetherKeepOneRecordAndTheOthersSaySo) {
+  if (!GetParam().fuse) {
+    GTEST_SKIP() << GetParam().name << " refuses to replace in the rename itself";
+  }
+  // Eight operators give the same number at once, round after round, while a colleague makes
+  // the study's table again and again. One run keeps its record; every other is told; the table
+  // never meets anything but records.
+  constexpr int kRuns = 8;
+  constexpr int kRounds = 20;
+  const std::string input = read_file(kOrdinary / "input");
+  const std::string record = read_file(kOrdinary / "vesk42result.txt");
+  for (int round = 0; round < kRounds; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    fs::remove(run_dir() / "p017.txt");
+    std::vector<std::unique_ptr<ChildProcess>> runs;
+    for (int run = 0; run < kRuns; ++run) {
+      std::vector<std::string> command = program_command();
+      command.insert(command.end(), {"-o", "p017.txt"});
+      runs.push_back(std::make_unique<ChildProcess>(command, run_dir()));
+    }
+    // Each has passed its check (or been refused) before any answers: the saves meet.
+    for (auto& run : runs) {
+      run->waiting_for_input();
+    }
+    for (int run = 0; run < kRuns; ++run) {
+      runs[static_cast<std::size_t>(run)]->write(
+          with_first_name(input, "Run" + std::to_string(run)));
+      runs[static_cast<std::size_t>(run)]->close_input();
+    }
+    // The table is made again and again while the runs save, until every run has ended.
+    while (!std::ranges::all_of(runs, [](const auto& run) { return run->has_ended(); })) {
+      std::vector<std::string> table = program_command();
+      table.insert(table.end(), {"--table", "."});
+      const Finished tabled = run_to_end(table, run_dir());
+      // Before the first record lands, the folder holds none yet, which is all it may say.
+      EXPECT_EQ(tabled.err.find("not a result"), std::string::npos) << tabled.err;
+      if (tabled.status != 0) {
+        EXPECT_EQ(tabled.err, "vesk42: .: no result file (*.txt) in this folder\n");
+      }
+    }
+    int kept = 0;
+    for (std::size_t run = 0; run < runs.size(); ++run) {
+      const int status = runs[run]->wait();
+      if (status == 0) {
+        ++kept;
+        EXPECT_EQ(runs[run]->err(), "");
+        EXPECT_EQ(read_file(run_dir() / "p017.txt"),
+                  with_first_name(record, "Run" + std::to_string(run)));
+      } else {
+        EXPECT_EQ(status, 1);
+        EXPECT_EQ(runs[run]->err(),
+                  "vesk42: cannot save p017.txt: a file of that name already exists\n");
+      }
+    }
+    EXPECT_EQ(kept, 1) << "runs that kept their record, each told that it did";
     EXPECT_EQ(entries_of(run_dir()), std::vector<std::string>{"p017.txt"});
   }
 }

@@ -2,7 +2,9 @@
 #include "file_tree.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include "support/scratch_dir.hpp"
@@ -30,6 +32,19 @@ void make_dir(const fs::path& path, Ownership o) {
   EXPECT_EQ(::chmod(path.c_str(), o.mode), 0) << path;
 }
 
+void make_socket(const fs::path& path) {
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const std::string name = path.string();
+  ASSERT_LT(name.size(), sizeof(address.sun_path)) << path;
+  name.copy(address.sun_path, name.size());
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(fd, 0);
+  // The name stays when the socket is closed: a socket file nobody listens on.
+  EXPECT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)), 0) << path;
+  ::close(fd);
+}
+
 std::map<std::string, std::string> snapshot(const fs::path& root) {
   std::map<std::string, std::string> found;
   for (const auto& entry : fs::recursive_directory_iterator(root)) {
@@ -40,6 +55,8 @@ std::map<std::string, std::string> snapshot(const fs::path& root) {
       found[name] = "(device)";
     } else if (entry.is_fifo()) {
       found[name] = "(fifo)";
+    } else if (entry.is_socket()) {
+      found[name] = "(socket)";
     } else if (entry.is_regular_file()) {
       found[name] = read_file(entry.path());
     } else {

@@ -29,6 +29,9 @@ void make(const std::filesystem::path& path, const std::string& content, Ownersh
 /// A folder, with the folders above it, owned and moded as given.
 void make_dir(const std::filesystem::path& path, Ownership o);
 
+/// A socket's name in the file system, which nobody listens on.
+void make_socket(const std::filesystem::path& path);
+
 /// Every file and link under `root`, with what a link points to and a file holds.
 std::map<std::string, std::string> snapshot(const std::filesystem::path& root);
 

@@ -112,11 +112,16 @@ std::vector<RefusalRow> rows() {
           "ARecordGivenByOutput", false, Where::both, false,
           [](const fs::path& d) { write_file(d / "run/p017.txt", kEarlier); }, {"-o", "p017.txt"},
           "p017.txt" + kAlreadyThere),
-      // An empty file holds no record: a claim on the name left by a run that was killed.
-      goes_ahead(
+      // An empty file may be another run's claim on the name while it saves, or what a killed
+      // run left: never taken over unasked.
+      refused(
           "AnEmptyFileGivenByOutput", false, Where::both, false,
           [](const fs::path& d) { write_file(d / "run/p017.txt", ""); }, {"-o", "p017.txt"},
-          "run/p017.txt"),
+          "p017.txt already exists as an empty file; remove it, or give --replace to replace it"),
+      goes_ahead(
+          "AnEmptyFileGivenByOutputWithReplace", false, Where::both, false,
+          [](const fs::path& d) { write_file(d / "run/p017.txt", ""); },
+          {"--replace", "-o", "p017.txt"}, "run/p017.txt"),
       goes_ahead(
           "ARecordGivenByOutputWithReplace", false, Where::both, false,
           [](const fs::path& d) { write_file(d / "run/p017.txt", kEarlier); },
@@ -231,6 +236,11 @@ std::vector<RefusalRow> rows() {
            (program_is_for_windows() ? "Permission denied" : "Read-only file system"),
        "",
        unmount},
+      // No file can be written to a socket.
+      refused(
+          "ASocketGivenByOutput", false, Where::posix, false,
+          [](const fs::path& d) { make_socket(d / "run/p017.txt"); }, {"-o", "p017.txt"},
+          "cannot save p017.txt: it is a socket, not a file"),
       // Devices and FIFOs are no records: written where they are, never refused as existing.
       goes_ahead(
           "ADeviceGivenByOutput", false, Where::posix, true,

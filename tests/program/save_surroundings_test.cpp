@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "child_process.hpp"
+#include "folder_watch.hpp"
 #include "program_under_test.hpp"
 #include "support/requirements.hpp"
 #include "support/scratch_dir.hpp"
@@ -312,43 +313,23 @@ TEST_F(SaveSurroundings, ARecordSavedUnderTheNameWhileTheSaveLinksItsFileIsKept)
   EXPECT_EQ(entries_of(dir() / "run"), std::vector<std::string>{"p017.txt"});
 }
 
-TEST_F(SaveSurroundings, ARecordSavedUnderTheNameWhileTheRehearsalTriesItIsKept) {
-  if (kSanitizedBuild) {
-    GTEST_SKIP() << "the sanitizer's runtime cannot run under a tracer; the plain build runs this";
-  }
-  VESK42_REQUIRE(::access("/usr/bin/strace", X_OK) == 0, "strace");
-  // Before the first question the name is tried with an empty file of the program's own, which
-  // it then removes. Its look at that file (the one call on a descriptor under that name) is held
-  // up; meanwhile another program puts a record under the name. Only the program's own empty
-  // file may go, never that record.
+TEST_F(SaveSurroundings, TheCheckBeforeTheFirstQuestionNeverMakesTheResultsName) {
+  // A folder watcher, another run's table or another run's save sees nothing under the name
+  // until the record is there: not an empty file for an instant, nor a kill's leftover.
   fs::create_directory(dir() / "run");
-  const fs::path name = dir() / "run" / "p017.txt";
-  const fs::path trace = dir() / "trace";
-  std::vector<std::string> command{"/usr/bin/strace",
-                                   "-qq",
-                                   "-o",
-                                   trace.string(),
-                                   "-P",
-                                   name.string(),
-                                   "-e",
-                                   "trace=newfstatat",
-                                   "-e",
-                                   "inject=newfstatat:delay_enter=3000000"};
-  for (const std::string& part : program_command()) {
-    command.push_back(part);
-  }
+  FolderWatch watch(dir() / "run");
+  std::vector<std::string> command = program_command();
   command.insert(command.end(), {"-o", "p017.txt"});
   ChildProcess program(command, dir() / "run");
-  ASSERT_TRUE(program.wait_until([&] { return fs::exists(name); })) << program.err();
-  const fs::path other = dir() / "other.txt";
-  write_file(other, kEarlier);
-  fs::rename(other, name);
+  ASSERT_TRUE(program.waiting_for_input()) << program.err();
+  for (const std::string& name : watch.names_seen()) {
+    EXPECT_NE(name, "p017.txt") << "the name was made before the first question";
+  }
+  EXPECT_EQ(entries_of(dir() / "run"), std::vector<std::string>{});
   program.write(read_file(kOrdinary / "input"));
   program.close_input();
-  EXPECT_EQ(program.wait(), 1);
-  EXPECT_EQ(program.err(), "vesk42: cannot save p017.txt: a file of that name already exists\n");
-  EXPECT_EQ(read_file(name), kEarlier);
-  EXPECT_EQ(entries_of(dir() / "run"), std::vector<std::string>{"p017.txt"});
+  EXPECT_EQ(program.wait(), 0) << program.err();
+  EXPECT_EQ(read_file(dir() / "run/p017.txt"), record());
 }
 
 TEST_F(SaveSurroundings, ADropBoxIsSyncedThroughItsFileSystemOnceTheRecordHasItsName) {
