@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <string_view>
 #include <sys/random.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -65,9 +66,10 @@ bool links_by_descriptor(const Target& target, int dir_fd) {
   return linked;
 }
 
-// Whether the file system has no way to set room aside, however it says so.
+// Whether the file system has no way to set room aside, however it says so: fusefat says
+// "operation not permitted", which a file this user may write gives for nothing else here.
 bool cannot_reserve() {
-  return errno == EOPNOTSUPP || errno == ENOSYS || errno == EINVAL;
+  return errno == EOPNOTSUPP || errno == ENOSYS || errno == EINVAL || errno == EPERM;
 }
 
 // Twelve letters nobody can guess, from one call to the kernel's random source, so that every
@@ -237,6 +239,13 @@ std::error_code reserve(NewFile& file, std::uint64_t size) {
   const int flags = ::fcntl(file.fd, F_GETFL);
   const off_t start =
       flags >= 0 && (flags & O_APPEND) != 0 ? status.st_size : ::lseek(file.fd, 0, SEEK_CUR);
+  // A file-size limit (ulimit -f) would stop the write where the room ends; setting room aside
+  // beyond the end is not held to it, so it is asked directly.
+  rlimit limit{};
+  if (::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
+      static_cast<std::uint64_t>(std::max<off_t>(start, 0)) + size > limit.rlim_cur) {
+    return error_of(EFBIG);
+  }
   // The size stays as it is: the earlier text is untouched until the new one overwrites it.
   if (::fallocate(file.fd, FALLOC_FL_KEEP_SIZE, std::max<off_t>(start, 0),
                   static_cast<off_t>(size)) == 0) {

@@ -150,6 +150,17 @@ const Broken kBroken[] = {
        t += "\nThe answers stopped at Q40: the input ended; Q40 to Q42 count as 0";
      },
      106, "inconsistent: the answers stopped at Q40, but Q40 holds 3"},
+    // Every item the line says counts as 0, up to the last.
+    {"AnEarlyEndAtTheLastItemWhoseZeroIsNot",
+     [](std::string& t) { t += "\nThe answers stopped at Q42: the input ended; Q42 counts as 0"; },
+     106, "inconsistent: the answers stopped at Q42, but Q42 holds 1"},
+    {"ACutShortLastAnswerThatIsNotWhatTheItemHolds",
+     [](std::string& t) { t += "\nThe answers stopped at Q42: not a whole number, cut to 2"; }, 106,
+     "inconsistent: the answers stopped at Q42, but Q42 holds 1"},
+    // Only the last answer is ever cut short: any earlier one stops the answers after it.
+    {"ACutShortAnswerBeforeTheLastItem",
+     [](std::string& t) { t += "\nThe answers stopped at Q41: not a whole number, cut to 0"; }, 106,
+     "text after the closing line"},
     {"AnEarlyEndBeforeTheClosingLine",
      [](std::string& t) {
        replace(t, "Thank you",
@@ -161,7 +172,7 @@ const Broken kBroken[] = {
 /// A run whose answers stopped at `end`: what the interview leaves past that point.
 RunRecord stopped_at(const EarlyEnd& end) {
   RunRecord record = a_record();
-  if (end.why == StopReason::out_of_range) {
+  if (end.why == StopReason::out_of_range || end.why == StopReason::cut_short) {
     record.answers[static_cast<std::size_t>(end.item - 1)] = end.kept;
   }
   for (int item = first_unanswered(end); item <= 42; ++item) {
@@ -179,6 +190,8 @@ const EarlyEnd kEarlyEnds[] = {
     {11, StopReason::out_of_range, 2147483647},
     {42, StopReason::out_of_range, -2147483647 - 1},
     {42, StopReason::input_ended, 0},
+    {42, StopReason::cut_short, 2},
+    {42, StopReason::cut_short, -7},
 };
 
 TEST(ResultReader, AnEarlyEndIsKeptAsTheLastLineAndReadBack) {

@@ -466,7 +466,7 @@ TEST_P(SaveUnderFaults, AnInterruptDuringTheSaveTakesEffectOnlyWhenTheSaveIsComp
     }
   }
   ASSERT_NE(held_from, SIZE_MAX) << "the save never held signals back";
-  for (const char* signal : {"SIGINT", "SIGTERM", "SIGHUP"}) {
+  for (const char* signal : {"SIGINT", "SIGTERM", "SIGHUP", "SIGQUIT"}) {
     for (const Call& call : injectable()) {
       SCOPED_TRACE(std::string(signal) + " at " + describe(call) +
                    (call.in_rehearsal ? " (rehearsal)" : ""));

@@ -429,6 +429,24 @@ TEST_P(OnFileSystem, ARecordSavedUnderTheSameNameWhileTheSaveNamesItsFileIsKept)
   }
 }
 
+TEST_P(OnFileSystem, ARecordAppendedThroughTheStandardOutputHasNothingBeforeIt) {
+  if (GetParam().name == "fusefat") {
+    GTEST_SKIP() << "fusefat refuses every appending write, the shell's own included";
+  }
+  // Room is set aside where the file system can; where it cannot, a file written in place is
+  // never filled to make room, or its reader would find zeros before the record.
+  write_file(run_dir() / "log.txt", "an earlier line\n");
+  std::vector<std::string> command{"/bin/sh", "-c", "exec \"$@\" -o /dev/stdout >>log.txt", "sh"};
+  const std::vector<std::string> program = program_command();
+  command.insert(command.end(), program.begin(), program.end());
+  const Finished got = run_to_end(command, run_dir(), read_file(kOrdinary / "input"));
+  EXPECT_EQ(got.status, 0) << got.err;
+  const std::string log = read_file(run_dir() / "log.txt");
+  EXPECT_TRUE(log.starts_with("an earlier line\nHello how are you?")) << log.substr(0, 40);
+  EXPECT_EQ(log.find('\0'), std::string::npos) << "zeros were written into the log";
+  EXPECT_NE(log.find(read_file(kOrdinary / "vesk42result.txt")), std::string::npos);
+}
+
 TEST_P(OnFileSystem, TheCheckBeforeTheFirstQuestionNeverMakesTheResultsName) {
   // Where the new file cannot be made without a name, the name is tried under hidden ones.
   FolderWatch watch(run_dir());

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -304,6 +305,81 @@ TEST_P(BeforeTheFirstQuestion, TheSaveIsRefusedExactlyWhereItWouldFail) {
   auto after = snapshot(d);
   after.erase("vesk42");
   EXPECT_EQ(after, before);
+}
+
+/// The ordinary run in `dir`, with `args`, whose process `in_child` prepares.
+Finished ordinary_run(const fs::path& dir, const std::vector<std::string>& args,
+                      const std::function<void()>& in_child = {}) {
+  std::vector<std::string> command = program_command();
+  command.insert(command.end(), args.begin(), args.end());
+  return run_to_end(command, dir, platform_text(read_file(kOrdinary / "input")), in_child);
+}
+
+TEST(BeforeTheFirstQuestionRoom, IsWhatTheShortestRecordNeedsNoMore) {
+  if (program_is_for_windows()) {
+    GTEST_SKIP() << "a file-size limit of POSIX processes";
+  }
+  // The ordinary record is about 2.8 KB: a limit of 4 KiB holds it, 2 KiB holds no record.
+  for (const auto& [limit, saved] : {std::pair{4096, true}, std::pair{2048, false}}) {
+    SCOPED_TRACE(limit);
+    ScratchDir scratch;
+    const Finished got = ordinary_run(scratch.path(), {"-o", "p017.txt"}, [limit = limit] {
+      const rlimit size{static_cast<rlim_t>(limit), static_cast<rlim_t>(limit)};
+      ::setrlimit(RLIMIT_FSIZE, &size);
+    });
+    if (saved) {
+      EXPECT_EQ(got.status, 0) << got.err;
+      EXPECT_EQ(read_file(scratch.path() / "p017.txt"), read_file(kOrdinary / "vesk42result.txt"));
+    } else {
+      EXPECT_EQ(got.status, 1);
+      EXPECT_EQ(got.out, "") << "the respondent was asked for answers that cannot be kept";
+      EXPECT_EQ(got.err, "vesk42: cannot save p017.txt: File too large\n");
+      EXPECT_EQ(entries_of(scratch.path()), std::vector<std::string>{});
+    }
+  }
+}
+
+TEST(BeforeTheFirstQuestionMount, AFileMountedOverItsNameIsWrittenInPlace) {
+  if (program_is_for_windows()) {
+    GTEST_SKIP() << "Linux mounts";
+  }
+  VESK42_REQUIRE(::geteuid() == 0, "root, to mount");
+  // A container's volume: the file cannot be renamed over ("Device or resource busy"), only
+  // written, and the check knows it before the first question.
+  ScratchDir scratch;
+  fs::create_directory(scratch.path() / "run");
+  write_file(scratch.path() / "volume.txt", kEarlier);
+  write_file(scratch.path() / "run/vesk42result.txt", "");
+  const std::string run = (scratch.path() / "run/vesk42result.txt").string();
+  ASSERT_EQ(
+      std::system(("mount --bind " + (scratch.path() / "volume.txt").string() + " " + run).c_str()),
+      0);
+  const Finished got = ordinary_run(scratch.path() / "run", {});
+  static_cast<void>(std::system(("umount " + run).c_str()));
+  EXPECT_EQ(got.status, 0) << got.err;
+  EXPECT_EQ(got.err, "");
+  EXPECT_EQ(read_file(scratch.path() / "volume.txt"),
+            platform_text(read_file(kOrdinary / "vesk42result.txt")));
+  EXPECT_EQ(entries_of(scratch.path() / "run"), std::vector<std::string>{"vesk42result.txt"});
+}
+
+TEST(AtTheEnd, AFolderMadeUnderTheNameGivenByOutputIsWordedAsTheCheckWordsIt) {
+  // Another operator made a folder of that name while the respondent answered.
+  ScratchDir scratch;
+  std::vector<std::string> command = program_command();
+  command.insert(command.end(), {"-o", "p017.txt"});
+  ChildProcess program(command, scratch.path());
+  ASSERT_TRUE(program.waiting_for_input()) << program.err();
+  fs::create_directory(scratch.path() / "p017.txt");
+  program.write(platform_text(read_file(kOrdinary / "input")));
+  program.close_input();
+  EXPECT_EQ(program.wait(), 1);
+  EXPECT_EQ(program.err(),
+            platform_text(
+                "vesk42: cannot save p017.txt: it is a folder; give -o the name of a "
+                "file in it, such as " +
+                std::string(program_is_for_windows() ? "p017.txt\\p017.txt" : "p017.txt/p017.txt") +
+                "\n"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Program, BeforeTheFirstQuestion, ::testing::ValuesIn(rows()),

@@ -10,6 +10,7 @@
 
 #include "child_process.hpp"
 #include "program_under_test.hpp"
+#include "support/requirements.hpp"
 #include "support/scratch_dir.hpp"
 
 namespace vesk42::testing {
@@ -191,14 +192,62 @@ TEST(Table, AnAbandonedQuestionnaireIsToldFromAFinishedOne) {
   command = program_command();
   command.insert(command.end(), {"-o", "empty.txt"});
   ASSERT_EQ(run_to_end(command, dir.path(), "").status, 0);
+  // A fraction typed for the last item: its leading digit counts, and the record says so.
+  input = read_file(kOrdinary / "input");
+  at = input.rfind('\n', input.find("\n\n") - 1) + 1;
+  command = program_command();
+  command.insert(command.end(), {"-o", "cut.txt"});
+  ASSERT_EQ(
+      run_to_end(command, dir.path(), platform_text(input.substr(0, at) + "2.5\n\n\n")).status, 0);
 
-  const Finished got = table({"finished.txt", "stopped.txt", "empty.txt"}, dir.path());
+  const Finished got = table({"finished.txt", "stopped.txt", "empty.txt", "cut.txt"}, dir.path());
   EXPECT_EQ(got.status, 0) << got.err;
   EXPECT_TRUE(got.out.starts_with("file,first_name,")) << got.out.substr(0, 40);
   EXPECT_TRUE(got.out.find(",out_of_range,stopped_at\r\n") != std::string::npos);
   EXPECT_EQ(last_field_of(got.out, "finished.txt"), "");
   EXPECT_EQ(last_field_of(got.out, "stopped.txt"), "Q10");
   EXPECT_EQ(last_field_of(got.out, "empty.txt"), "Q1");
+  EXPECT_EQ(last_field_of(got.out, "cut.txt"), "Q42");
+}
+
+TEST(Table, AnEmptyFileIsNamedAndLeftOutWithoutFailingTheTable) {
+  // Another run's claim on its name while it saves, or what a killed run left.
+  ScratchDir dir;
+  fs::create_directory(dir.path() / "study");
+  write_file(dir.path() / "study" / "p1.txt", a_result());
+  write_file(dir.path() / "study" / "p2.txt", "");
+  const std::string sep = program_is_for_windows() ? "\\" : "/";
+  const Finished got = table({"study"}, dir.path());
+  EXPECT_EQ(got.status, 0) << got.err;
+  EXPECT_EQ(files_tabled(got.out), std::vector<std::string>{"study" + sep + "p1.txt"});
+  EXPECT_EQ(got.err,
+            platform_text("vesk42: study" + sep + "p2.txt: empty, no record in it; left out\n"));
+}
+
+TEST(Table, TheSavedTimeComesFromTheFileWhoseContentWasRead) {
+  if (program_is_for_windows() || kSanitizedBuild) {
+    GTEST_SKIP() << "traced on Linux by the plain build";
+  }
+  VESK42_REQUIRE(::access("/usr/bin/strace", X_OK) == 0, "strace");
+  // A replacement landing between the read and a look at the name would lend the old answers the
+  // new file's time: once the file is open, nothing is looked up by its name again.
+  ScratchDir dir;
+  write_file(dir.path() / "p1.txt", a_result());
+  std::vector<std::string> command{
+      "/usr/bin/strace",        "-qq", "-o", (dir.path() / "trace").string(), "-e",
+      "trace=%file,%stat,%desc"};
+  for (const std::string& part : program_command()) {
+    command.push_back(part);
+  }
+  command.insert(command.end(), {"--table", "p1.txt"});
+  const Finished got = run_to_end(command, dir.path());
+  ASSERT_EQ(got.status, 0) << got.err;
+  const std::string trace = read_file(dir.path() / "trace");
+  const auto opened = trace.find("\"p1.txt\", O_RDONLY");
+  ASSERT_NE(opened, std::string::npos) << trace;
+  EXPECT_EQ(trace.find("\"p1.txt\"", opened + 1), std::string::npos)
+      << "the file was looked up by name after it was opened:\n"
+      << trace.substr(opened);
 }
 
 TEST(Table, AFirstNameTypedAfterAByteOrderMarkReadsBackWithoutIt) {
