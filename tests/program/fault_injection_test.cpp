@@ -581,10 +581,11 @@ TEST(SaveUnderALimit, AFileSizeLimitIsReportedLikeAFullDisk) {
   if (program_is_for_windows()) {
     GTEST_SKIP() << "Windows has no file-size limit";
   }
-  // The result is about 2.8 KiB; only 1 KiB fits, and SIGXFSZ keeps its default action.
+  // The result is 2808 bytes; the limit holds the shortest record (2783 bytes, every name
+  // empty) but not this one, and SIGXFSZ keeps its default action.
   const Outcome got = run(save_paths().front(), {}, [] {
     ::signal(SIGXFSZ, SIG_DFL);
-    const rlimit limit{1024, 1024};
+    const rlimit limit{2795, 2795};
     ::setrlimit(RLIMIT_FSIZE, &limit);
   });
   EXPECT_EQ(got.status, 1);

@@ -52,9 +52,11 @@ TEST(SaveFailure, ADiskThatFillsUpHalfWay) {
 
   expect_failed_save(run_ordinary(program_command(), dir.path(),
                                   [] {
-                                    // The result is about 2.8 KiB; only 1 KiB fits.
+                                    // The result is 2808 bytes; the limit holds the
+                                    // shortest record (2783 bytes, every name empty), so the
+                                    // check before the first question lets the run go ahead.
                                     ::signal(SIGXFSZ, SIG_IGN);
-                                    const rlimit limit{1024, 1024};
+                                    const rlimit limit{2795, 2795};
                                     ::setrlimit(RLIMIT_FSIZE, &limit);
                                   }),
                      // Wine turns the exceeded limit into a Windows error of its own choosing.
