@@ -472,9 +472,6 @@ std::string with_first_name(const std::string& text, const std::string& name) {
 }
 
 TEST_P(OnFileSystem, RunsWithOneNameStartedTogetherKeepOneRecordAndTheOthersSaySo) {
-  if (!GetParam().fuse) {
-    GTEST_SKIP() << GetParam().name << " refuses to replace in the rename itself";
-  }
   // Eight operators give the same number at once, round after round, while a colleague makes
   // the study's table again and again. One run keeps its record; every other is told; the table
   // never meets anything but records.
