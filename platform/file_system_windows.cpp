@@ -92,7 +92,7 @@ std::string hidden_name(const Target& target) {
 
 std::string hidden_probe_name(const Target& target) {
   return folder_part(target) + "." + random_letters() + "." +
-         cut_name_front(target.name, kNameMax - 2 - kRandom);
+         after_a_prefix(target.name, 2 + kRandom);
 }
 
 bool on_disk(int fd) {

@@ -23,7 +23,8 @@ std::error_code not_found(const std::string& path, DWORD code);
 std::string hidden_name(const Target& target);
 
 /// A hidden name beside the target that nobody can guess, ending as the target's name does:
-/// "." and 16 random letters, then "." and the name, cut at its front where it would not fit.
+/// "." and 16 random letters, then "." and the name, cut at its front where it would not fit, to
+/// no more than the name's own length.
 std::string hidden_probe_name(const Target& target);
 
 /// True for a descriptor of a file on a disk, not a device.

@@ -1,6 +1,7 @@
 // Names between the program's UTF-8 and Windows' UTF-16, never through a code page.
 #include "platform/windows_names.hpp"
 
+#include <algorithm>
 #include <windows.h>
 
 #include "platform/file_system.hpp"
@@ -113,12 +114,14 @@ std::string cut_name(const std::string& name, std::size_t units) {
   return utf8_keeping_lone_surrogates(std::u16string_view(*wide).substr(0, kept));
 }
 
-std::string cut_name_front(const std::string& name, std::size_t units) {
+std::string after_a_prefix(const std::string& name, std::size_t prefix) {
   const std::optional<std::u16string> wide = utf16_exact(name);
-  if (!wide || wide->size() <= units) {
+  if (!wide || wide->size() + prefix <= kNameMax) {
     return name;
   }
-  std::size_t from = wide->size() - units;
+  // As many units dropped as the prefix takes: the whole is no longer than the name, in UTF-16
+  // units and in the UTF-8 bytes a file system under Wine counts.
+  std::size_t from = std::min(prefix, wide->size());
   if (from < wide->size() && (*wide)[from] >= 0xDC00 && (*wide)[from] <= 0xDFFF) {
     ++from;  // the second half of a character beyond the Basic Multilingual Plane
   }

@@ -39,7 +39,8 @@ inline constexpr std::size_t kNameMax = 255;
 /// `name` cut to at most `units` UTF-16 units, never inside a character.
 std::string cut_name(const std::string& name, std::size_t units);
 
-/// `name` cut at its front to at most `units` UTF-16 units, never inside a character.
-std::string cut_name_front(const std::string& name, std::size_t units);
+/// `name` as it can follow a prefix of `prefix` UTF-16 units in a folder entry: whole where the
+/// two fit, else cut at its front by the prefix's length, never inside a character.
+std::string after_a_prefix(const std::string& name, std::size_t prefix);
 
 }  // namespace vesk42::file_system

@@ -81,7 +81,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   bool stopped_early = false;
   const int status = run_interview(in, out, err, [&](const RunRecord& record) {
     ++saves;
-    stopped_early = in.fail();  // the answers are over; the exit handshake is yet to come
+    // The answers are over; the exit handshake is yet to come. They stopped early where the input
+    // failed, or where the last answer's digits run straight into more than a space.
+    const auto next = in.rdbuf()->sgetc();
+    stopped_early = in.fail() || (next != std::char_traits<char>::eof() &&
+                                  std::string_view(" \t\n\v\f\r").find(static_cast<char>(next)) ==
+                                      std::string_view::npos);
     saved = record;
     std::ostringstream text;
     write_result_text(text, record);
