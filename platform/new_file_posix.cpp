@@ -188,7 +188,9 @@ std::error_code create_beside(const Target& target, NewFile& file) {
                        O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
     if (file.fd >= 0) {
       file.temporary_name = std::move(name);
-      return {};
+      // Put in place by a rename, which a folder that lets nothing out refuses: told now. The
+      // name it took stays there, empty, as nothing made in such a folder can go.
+      return removal_refused(file.dir_fd, file.temporary_name.c_str());
     }
     if (errno != EEXIST) {
       return creation_error(file.dir_fd);

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
 #include <string>
 #include <system_error>
 
@@ -16,6 +18,16 @@ inline std::error_code last_error() {
 
 inline std::error_code error_of(int code) {
   return {code, std::generic_category()};
+}
+
+/// Why `name` in the folder `dir_fd` could not be taken out of it, asked without changing anything:
+/// a rename onto itself, which a sandbox that lets files be made but not removed (Landlock)
+/// refuses and which otherwise leaves the folder as it is, unseen by its watchers.
+inline std::error_code removal_refused(int dir_fd, const char* name) {
+  if (::renameat(dir_fd, name, dir_fd, name) == 0 || (errno != EACCES && errno != EPERM)) {
+    return {};
+  }
+  return last_error();
 }
 
 /// The name /proc gives an open descriptor of this program.

@@ -227,6 +227,8 @@ Target find_target(const std::string& path, std::error_code& error) {
   target.folder_append_only = append_only(target.dir);
   if (target.replaceable && target.folder_append_only) {
     error = error_of(EPERM);
+  } else if (target.replaceable) {
+    error = removal_refused(AT_FDCWD, target.path.c_str());
   }
   return target;
 }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <fcntl.h>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <signal.h>
@@ -14,6 +15,7 @@
 #include "child_process.hpp"
 #include "folder_watch.hpp"
 #include "program_under_test.hpp"
+#include "sandbox.hpp"
 #include "support/access_control.hpp"
 #include "support/requirements.hpp"
 #include "support/scratch_dir.hpp"
@@ -137,10 +139,11 @@ class OnFileSystem : public ::testing::TestWithParam<FileSystem> {
   };
 
   /// An ordinary run in the mounted folder, with `args`.
-  Saved save(const std::vector<std::string>& args = {}) {
+  Saved save(const std::vector<std::string>& args = {},
+             const std::function<void()>& in_child = {}) {
     std::vector<std::string> command = program_command();
     command.insert(command.end(), args.begin(), args.end());
-    ChildProcess program(command, run_dir());
+    ChildProcess program(command, run_dir(), in_child);
     program.write(read_file(kOrdinary / "input"));
     program.close_input();
     const int status = program.wait();
@@ -306,6 +309,36 @@ TEST_P(OnFileSystem, AWriteOnceFolderTakesANewRecordLinkedInWhole) {
   EXPECT_EQ(entries, std::vector<std::string>{"p017.txt"});
 }
 
+TEST_P(OnFileSystem, AFolderWhereNothingMayBeRemovedIsToldBeforeTheFirstQuestion) {
+  VESK42_REQUIRE(landlock_available(), "Landlock, to sandbox the program");
+  // A sandbox where files may be made and written but none removed, nor renamed away.
+  const fs::path folder = run_dir();
+  const auto sandbox = [&folder] { forbid_removing_under(folder); };
+
+  // The earlier record could never be replaced there: refused with it untouched.
+  write_file(run_dir() / "vesk42result.txt", kEarlier);
+  expect_refused(save({}, sandbox), "Permission denied", Refused::before_the_first_question);
+
+  // A new record made without a name is linked in whole; one that takes a name of its own would
+  // have to be renamed, and is refused.
+  fs::remove(run_dir() / "vesk42result.txt");
+  const Saved saved = save({"-o", "p017.txt"}, sandbox);
+  if (!GetParam().fuse) {
+    EXPECT_EQ(saved.status, 0) << saved.err;
+    EXPECT_EQ(read_file(run_dir() / "p017.txt"), read_file(kOrdinary / "vesk42result.txt"));
+    EXPECT_EQ(entries_of(run_dir()), std::vector<std::string>{"p017.txt"});
+    return;
+  }
+  EXPECT_EQ(saved.status, 1);
+  EXPECT_EQ(saved.out, "");
+  EXPECT_EQ(saved.err, "vesk42: cannot save p017.txt: Permission denied\n");
+  // The new file's hidden name is all that is left: empty, as nothing made there can go.
+  for (const std::string& name : entries_of(run_dir())) {
+    EXPECT_TRUE(name.starts_with(".p017.txt.")) << name;
+    EXPECT_EQ(fs::file_size(run_dir() / name), 0U) << name;
+  }
+}
+
 TEST_P(OnFileSystem, AFileWrittenInPlaceWithNoRoomForAnyRecordIsRefusedBeforeTheFirstQuestion) {
   if (GetParam().name != "ext4") {
     GTEST_SKIP() << "one file system shows it: the room is set aside by the same call on each";
@@ -427,6 +460,27 @@ TEST_P(OnFileSystem, ARecordSavedUnderTheSameNameWhileTheSaveNamesItsFileIsKept)
     }
     EXPECT_EQ(entries_of(run_dir()), std::vector<std::string>{"p017.txt"});
   }
+}
+
+TEST_P(OnFileSystem, ANameTakenDuringTheCheckIsReplacedByTheDefaultRun) {
+  VESK42_REQUIRE(found_on_path("strace"), "strace");
+  // Another program makes the usual file while the check sets room aside for the new one: the
+  // check has found the name free and tries nothing more under it, and the default run, which
+  // replaces the usual file, goes on to the end and saves.
+  const fs::path trace = scratch_.path() / "trace";
+  std::vector<std::string> command{
+      "strace", "-qq", "-o", trace.string(), "-e", "inject=fallocate:delay_enter=3000000:when=1"};
+  for (const std::string& part : program_command()) {
+    command.push_back(part);
+  }
+  ChildProcess program(command, run_dir());
+  ASSERT_TRUE(program.wait_until([&] {
+    return fs::exists(trace) && read_file(trace).find("RLIMIT_FSIZE") != std::string::npos;
+  })) << program.err();
+  write_file(run_dir() / "vesk42result.txt", kEarlier);
+  program.write(read_file(kOrdinary / "input"));
+  program.close_input();
+  expect_saved({program.wait(), program.out(), program.err()}, {"vesk42result.txt"});
 }
 
 TEST_P(OnFileSystem, ARecordAppendedThroughTheStandardOutputHasNothingBeforeIt) {
