@@ -286,6 +286,10 @@ std::vector<Injected> errors_for(const Call& call) {
   if (call.text.find("\"/etc/xattr.conf\"") != std::string::npos) {
     return {{"EACCES", true}};
   }
+  // The hold on a file written in place: a file system without locks has it written unlocked.
+  if (call.text.find("F_OFD_SETLK") != std::string::npos) {
+    return {{"ENOLCK", true}, {"EOPNOTSUPP", true}, {"EIO", false}};
+  }
   if (name.starts_with("write") || name.starts_with("pwrite") || name.ends_with("sync") ||
       name == "ftruncate") {
     return {{"EIO", false}, {"ENOSPC", false}, {"EDQUOT", false}};
@@ -320,9 +324,9 @@ std::vector<Injected> errors_for(const Call& call) {
 
 std::string reason_of(const std::string& errno_name) {
   static const std::map<std::string, int> kCodes{
-      {"EIO", EIO},       {"ENOSPC", ENOSPC},         {"EDQUOT", EDQUOT},
-      {"EACCES", EACCES}, {"EROFS", EROFS},           {"EPERM", EPERM},
-      {"ENOSYS", ENOSYS}, {"EOPNOTSUPP", EOPNOTSUPP}, {"EINVAL", EINVAL}};
+      {"EIO", EIO},       {"ENOSPC", ENOSPC}, {"EDQUOT", EDQUOT}, {"EACCES", EACCES},
+      {"EROFS", EROFS},   {"EPERM", EPERM},   {"ENOSYS", ENOSYS}, {"EOPNOTSUPP", EOPNOTSUPP},
+      {"EINVAL", EINVAL}, {"ENOLCK", ENOLCK}};
   return std::generic_category().message(kCodes.at(errno_name));
 }
 

@@ -293,6 +293,27 @@ TEST_P(OnFileSystem, AnAppendOnlyFileOrFolderIsRefusedBeforeTheFirstQuestion) {
   }
 }
 
+TEST_P(OnFileSystem, AnAppendOnlyFifoIsRefusedBeforeTheFirstQuestion) {
+  if (GetParam().name != "ext4") {
+    GTEST_SKIP() << "the flag is set on the FIFO by ext4's debugger, with the volume taken down";
+  }
+  VESK42_REQUIRE(found_on_path("debugfs"), "debugfs (e2fsprogs)");
+  // The kernel lets an append-only file be opened for writing only to append, FIFOs and devices
+  // too. A FIFO is not opened before the first question, as its reader would take that for the
+  // end: its flag alone tells.
+  ASSERT_EQ(::mkfifo((run_dir() / "fifo").c_str(), 0600), 0);
+  const ShellResult flagged = shell(GetParam().unmount +
+                                        " && debugfs -w -R 'set_inode_field /run/fifo flags 0x20' "
+                                        "$IMG 2>&1 && " +
+                                        kLoopMount,
+                                    scratch_.path());
+  ASSERT_EQ(flagged.status, 0) << flagged.output;
+  const Saved saved = save({"-o", "fifo"});
+  EXPECT_EQ(saved.status, 1);
+  EXPECT_EQ(saved.out, "");
+  EXPECT_EQ(saved.err, "vesk42: cannot save fifo: Operation not permitted\n");
+}
+
 TEST_P(OnFileSystem, AWriteOnceFolderTakesANewRecordLinkedInWhole) {
   if (!GetParam().append_only) {
     GTEST_SKIP() << GetParam().name << " keeps no append-only flag";

@@ -101,6 +101,12 @@ std::vector<RefusalRow> rows() {
           [](const fs::path& d) { fs::create_directory(d / "run/p017"); }, {"-o", "p017"},
           "cannot save p017: it is a folder; give -o the name of a file in it, such as " +
               std::string(program_is_for_windows() ? "p017\\p017.txt" : "p017/p017.txt")),
+      // Its trailing separators are not doubled in the name suggested.
+      refused(
+          "AFolderWithTrailingSeparatorsAsTheTarget", false, Where::both, false,
+          [](const fs::path& d) { fs::create_directory(d / "run/p017"); }, {"-o", "p017//"},
+          "cannot save p017//: it is a folder; give -o the name of a file in it, such as " +
+              std::string(program_is_for_windows() ? "p017\\p017.txt" : "p017/p017.txt")),
       refused(
           "AFolderInTheWayOfTheUsualFile", false, Where::both, false,
           [](const fs::path& d) {

@@ -100,6 +100,32 @@ TEST_F(SaveSurroundings, WithoutProcTheRecordIsStillSaved) {
   }
 }
 
+TEST_F(SaveSurroundings, AFileDirectlyInTheRootFolderIsSavedThere) {
+  VESK42_REQUIRE(::geteuid() == 0, "root, to make a root folder of the scratch folder");
+  VESK42_REQUIRE(::access("/usr/bin/unshare", X_OK) == 0, "unshare (util-linux)");
+  // The scratch folder becomes the root, in a mount namespace of its own: the system's programs
+  // and libraries lent read-only, the program under test as /vesk42.
+  for (const char* folder : {"usr", "proc"}) {
+    fs::create_directory(dir() / folder);
+  }
+  fs::create_directory_symlink("usr/lib", dir() / "lib");
+  if (fs::exists("/usr/lib64")) {
+    fs::create_directory_symlink("usr/lib64", dir() / "lib64");
+  }
+  write_file(dir() / "vesk42", "");
+  const std::vector<std::string> program = program_command();
+  ASSERT_EQ(program.size(), 1U) << "the program runs without a launcher";
+  const Finished got = run_to_end(
+      {"/usr/bin/unshare", "-m", "sh", "-c",
+       "mount --rbind -o ro /usr usr && mount -t proc proc proc && mount --bind \"$1\" vesk42 && "
+       "exec chroot . /vesk42 -o /p017.txt",
+       "sh", program.front()},
+      dir(), read_file(kOrdinary / "input"));
+  EXPECT_EQ(got.status, 0) << got.err;
+  EXPECT_EQ(got.out, dialogue());
+  EXPECT_EQ(read_file(dir() / "p017.txt"), record());
+}
+
 TEST_F(SaveSurroundings, TheStandardOutputNamedAsTheFileIsAppendedToAsTheShellOpenedIt) {
   // ">>": the log keeps what it held, then the dialogue and the record in the order written.
   for (const std::string options :

@@ -273,14 +273,19 @@ TEST(Table, NothingAFolderHoldsIsLeftOutUnsaid) {
   write_file(dir.path() / "study" / "p1.txt", a_result());
   write_file(dir.path() / "study" / "p8", a_result());  // saved by -o without ".txt"
   write_file(dir.path() / "study" / "notes.doc", "minutes");
+  // Told in the order of the table's own rows: numbers by their value, either case together.
+  write_file(dir.path() / "study" / "p10", a_result());
+  write_file(dir.path() / "study" / "P9.csv", "a spreadsheet");
+  write_file(dir.path() / "study" / "Appendix.pdf", "");
   // Hidden files and the system's own pass in silence.
   for (const char* silent : {".DS_Store", ".p1.txt.swp", "desktop.ini", "Thumbs.db"}) {
     write_file(dir.path() / "study" / silent, "");
   }
+  const std::string left_out = "Appendix.pdf, notes.doc, p8, P9.csv, p10";
   Finished got = table({"study"}, dir.path());
   EXPECT_EQ(got.status, 0) << "a file left out and told changes no exit status";
   EXPECT_EQ(files_tabled(got.out), std::vector<std::string>{"study" + sep + "p1.txt"});
-  EXPECT_EQ(got.err, platform_text("vesk42: study: left out, not named *.txt: notes.doc, p8\n"));
+  EXPECT_EQ(got.err, platform_text("vesk42: study: left out, not named *.txt: " + left_out + "\n"));
 
   // A folder with no result in it: the header alone would pass for an empty study.
   got = table({"empty"}, dir.path());
@@ -289,7 +294,8 @@ TEST(Table, NothingAFolderHoldsIsLeftOutUnsaid) {
   fs::remove(dir.path() / "study" / "p1.txt");
   got = table({"study"}, dir.path());
   EXPECT_EQ(got.status, 1);
-  EXPECT_EQ(got.err, platform_text("vesk42: study: left out, not named *.txt: notes.doc, p8\n"
+  EXPECT_EQ(got.err, platform_text("vesk42: study: left out, not named *.txt: " + left_out +
+                                   "\n"
                                    "vesk42: study: no result file (*.txt) in this folder\n"));
 }
 
