@@ -4,6 +4,7 @@
 // NUL takes a run as /dev/null does.
 #include <gtest/gtest.h>
 #include <locale.h>
+#include <sys/xattr.h>
 
 #include "child_process.hpp"
 #include "program_under_test.hpp"
@@ -147,7 +148,7 @@ TEST_P(WindowsNames, APathLongerThan260CharactersIsSavedAndReplaced) {
 }
 
 TEST_P(WindowsNames, NulTakesTheRunAndOtherDevicesAreNamed) {
-  for (const std::string nul : {"NUL", "nul"}) {
+  for (const std::string nul : {"NUL", "nul", "\\\\.\\NUL", "//./nul"}) {
     const Finished got = interview({"-o", nul});
     EXPECT_EQ(got.status, 0) << got.err;
     EXPECT_EQ(got.out, platform_text(read_file(kOrdinary / "stdout")));
@@ -222,6 +223,21 @@ TEST_P(WindowsNames, ResultsNamedLikeDevicesAreReadAsTheFilesTheyAre) {
   EXPECT_EQ(got.err, "");
   EXPECT_EQ(files_tabled(got.out),
             (std::vector<std::string>{"study\\aux.txt", "study\\con.txt", "study\\NUL.txt"}));
+}
+
+TEST_P(WindowsNames, AFolderTabledPassesOverHiddenFilesInSilence) {
+  // Windows hides a file by its attribute, which Wine keeps where Samba does.
+  fs::create_directory(dir() / "study");
+  write_file(dir() / "study" / "p1.txt", platform_text(read_file(kOrdinary / "vesk42result.txt")));
+  write_file(dir() / "study" / "notes.doc", "minutes");
+  write_file(dir() / "study" / "index.dat", "a tool's own");
+  const std::string hidden = "0x2";
+  VESK42_REQUIRE(::setxattr((dir() / "study" / "index.dat").c_str(), "user.DOSATTRIB",
+                            hidden.data(), hidden.size(), 0) == 0,
+                 "a scratch folder that keeps user attributes");
+  const Finished got = run({"--table", "study"});
+  EXPECT_EQ(got.status, 0) << got.err;
+  EXPECT_EQ(got.err, platform_text("vesk42: study: left out, not named *.txt: notes.doc\n"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Program, WindowsNames, ::testing::Values(kWestern, kJapanese),
