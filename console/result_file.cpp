@@ -16,8 +16,10 @@ std::error_code check_result_file(const std::string& path, Existing existing) {
 
 std::error_code save_result_file(const std::string& path, const RunRecord& record,
                                  Existing existing) {
-  return save_atomically(path, existing,
-                         [&](std::ostream& out) { write_result_text(out, record); });
+  // Made once: the save writes it twice, to learn its length and then for real.
+  std::ostringstream text;
+  write_result_text(text, record);
+  return save_atomically(path, existing, [&](std::ostream& out) { out << text.view(); });
 }
 
 }  // namespace vesk42
