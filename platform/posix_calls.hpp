@@ -20,14 +20,13 @@ inline std::error_code error_of(int code) {
   return {code, std::generic_category()};
 }
 
-/// Why `name` in the folder `dir_fd` could not be taken out of it, asked without changing anything:
+/// Why `name` in the folder `dir_fd` could not be renamed away, asked without changing anything:
 /// a rename onto itself, which a sandbox that lets files be made but not removed (Landlock)
-/// refuses and which otherwise leaves the folder as it is, unseen by its watchers.
+/// refuses, as it would the save's own rename, and which otherwise leaves the folder as it is,
+/// unseen by its watchers. A name gone meanwhile is no answer.
 inline std::error_code removal_refused(int dir_fd, const char* name) {
-  if (::renameat(dir_fd, name, dir_fd, name) == 0 || (errno != EACCES && errno != EPERM)) {
-    return {};
-  }
-  return last_error();
+  return ::renameat(dir_fd, name, dir_fd, name) == 0 || errno == ENOENT ? std::error_code{}
+                                                                        : last_error();
 }
 
 /// The name /proc gives an open descriptor of this program.

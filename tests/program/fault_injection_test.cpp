@@ -509,8 +509,13 @@ Steps steps_of(const std::vector<Call>& calls, const std::string& result) {
     if (call.name == "fsync" || call.name == "fdatasync") {
       (steps.placed == SIZE_MAX ? steps.data_synced : steps.folder_synced) = i;
     }
+    // A rename of the result onto itself (the check that it may be renamed over) is no step.
+    const std::string quoted = "\"" + result + "\"";
+    const auto named = call.text.find(quoted);
+    const bool onto_itself = named != std::string::npos &&
+                             call.text.find(quoted, named + quoted.size()) != std::string::npos;
     if ((call.name.starts_with("link") || call.name.starts_with("rename")) &&
-        call.text.find("\"" + result + "\"") != std::string::npos) {
+        named != std::string::npos && !onto_itself) {
       steps.placed = i;
     }
     steps.renames += call.name.starts_with("rename") ? 1 : 0;
