@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "console/program.hpp"
+#include "command/program.hpp"
 #include "platform/arguments.hpp"
 #include "platform/own_window.hpp"
 #include "platform/standard_input.hpp"

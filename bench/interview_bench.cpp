@@ -4,8 +4,8 @@
 #include <sstream>
 #include <string>
 
-#include "console/interview.hpp"
-#include "console/result_text.hpp"
+#include "interview/interview.hpp"
+#include "record/result_text.hpp"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/file_buffer.hpp"
-#include "platform/file_system.hpp"
+#include "platform/save_steps.hpp"
 
 namespace vesk42 {
 
@@ -18,8 +18,8 @@ struct Save {
   file_system::Target target;
   /// Holds back the signals that would stop a save half-way; a device or a FIFO, which may wait
   /// for its reader for ever, is written without it.
-  std::optional<file_system::SaveWindow> window;
-  file_system::NewFile file;
+  std::optional<file_system::SignalHold> signals_held;
+  file_system::WrittenFile file;
 };
 
 /// Whether the save is rehearsed before the first question, or done.
@@ -40,7 +40,7 @@ std::error_code prepare(const std::string& path, Existing existing, std::uint64_
                                                       : file_system::SaveError::already_exists;
   }
   if (!save.target.stream) {
-    save.window.emplace();
+    save.signals_held.emplace();
   }
   if (save.target.replaceable) {
     error = file_system::create_beside(save.target, save.file);
@@ -80,7 +80,7 @@ class CountingBuffer : public std::streambuf {
 
 }  // namespace
 
-std::error_code check_save(const std::string& target, Existing existing, std::uint64_t room) {
+std::error_code rehearse_save(const std::string& target, Existing existing, std::uint64_t room) {
   Save save;
   std::error_code error = prepare(target, existing, room, Run::rehearsal, save);
   // An unnamed new file takes the target's name straight from the kernel, which holds any name

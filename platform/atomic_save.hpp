@@ -7,9 +7,30 @@
 #include <string>
 #include <system_error>
 
-#include "platform/file_system.hpp"
-
 namespace vesk42 {
+
+namespace file_system {
+
+/// Reasons of this program's own, for failures the system's wording would mislead about.
+enum class SaveError {
+  file_in_use = 1,  ///< another program holds the file open and does not let it be replaced
+  already_exists,   ///< a record is there already, and this save may not replace it
+  no_reader,        ///< a FIFO that no program is reading
+  device,           ///< a device that is no place for a result (Windows' CON, COM1, ...)
+  empty_file,       ///< an empty file is there: no record, but nothing this save may take over
+  unfit_name,       ///< the folder exists, but its file system cannot hold a file of that name
+  socket,           ///< a socket, which no file can be written to
+};
+
+/// What a save does with a regular file already at the target: another respondent's record,
+/// unless the usual file or the operator says it may go.
+enum class Existing { replace, keep };
+const std::error_category& save_error_category();
+inline std::error_code make_error_code(SaveError e) {
+  return {static_cast<int>(e), save_error_category()};
+}
+
+}  // namespace file_system
 
 using file_system::Existing;
 
@@ -18,7 +39,7 @@ using file_system::Existing;
 /// place gets them beyond its end, its bytes unchanged), the target's name is tried under hidden
 /// names where no file has it yet, and all of it is undone, leaving the folder as it was. The
 /// target's own name is never made. With `Existing::keep`, a file there already is refused too.
-std::error_code check_save(const std::string& target, Existing existing, std::uint64_t room);
+std::error_code rehearse_save(const std::string& target, Existing existing, std::uint64_t room);
 
 /// Writes the content through `write` into a new file beside `target` (beside the file a symbolic
 /// link leads to), syncs it and only then puts it in the target's place, keeping the permission
@@ -30,3 +51,6 @@ std::error_code save_atomically(const std::string& target, Existing existing,
                                 const std::function<void(std::ostream&)>& write);
 
 }  // namespace vesk42
+
+template <>
+struct std::is_error_code_enum<vesk42::file_system::SaveError> : std::true_type {};

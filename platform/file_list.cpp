@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "platform/file_system.hpp"
+#include "platform/save_steps.hpp"
 
 namespace vesk42::file_system {
 

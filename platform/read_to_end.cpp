@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <new>
 
+#include "platform/error_of.hpp"
+
 namespace vesk42::file_system {
 
 std::error_code read_to_end(const std::function<std::ptrdiff_t(char*, std::size_t)>& read_some,
@@ -20,7 +22,7 @@ std::error_code read_to_end(const std::function<std::ptrdiff_t(char*, std::size_
         continue;
       }
       if (got <= 0) {
-        error = got < 0 ? std::error_code(errno, std::generic_category()) : std::error_code{};
+        error = got < 0 ? last_error() : std::error_code{};
         break;
       }
       if (static_cast<std::size_t>(got) > limit - content.size()) {

@@ -9,9 +9,9 @@
 #include <string>
 #include <string_view>
 
-#include "console/interview.hpp"
-#include "console/report.hpp"
-#include "console/result_text.hpp"
+#include "interview/interview.hpp"
+#include "interview/report.hpp"
+#include "record/result_text.hpp"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <sstream>
 #include <string>
 
-#include "console/result_reader.hpp"
-#include "console/result_table.hpp"
-#include "console/result_text.hpp"
+#include "record/result_reader.hpp"
+#include "record/result_text.hpp"
+#include "study/result_table.hpp"
 
 namespace {
 

@@ -51,9 +51,8 @@ bool can_read_as(const fs::path& path, uid_t uid, gid_t gid) {
 class AccessControl : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (program_is_for_windows()) {
-      GTEST_SKIP() << "POSIX ACLs; on Windows the replacement keeps the file's own access rules";
-    }
+    VESK42_ONLY_ON_LINUX(
+        "POSIX ACLs; on Windows the replacement keeps the file's own access rules");
     VESK42_REQUIRE(::geteuid() == 0, "root, to act as the colleague and the group member");
     VESK42_REQUIRE(::access("/usr/bin/setpriv", X_OK) == 0, "setpriv (util-linux)");
     ASSERT_EQ(::chmod(scratch_.path().c_str(), 0755), 0);

@@ -123,8 +123,8 @@ class UnwritableOutput : public ::testing::TestWithParam<std::tuple<OutputFailur
 
 TEST_P(UnwritableOutput, IsReportedAtTheEnd) {
   const auto& [failure, task] = GetParam();
-  if (failure.linux_only && program_is_for_windows()) {
-    GTEST_SKIP() << "a descriptor closed under Wine is not one closed under Windows";
+  if (failure.linux_only) {
+    VESK42_ONLY_ON_LINUX("a descriptor closed under Wine is not one closed under Windows");
   }
   ScratchDir dir;
   write_file(dir.path() / "vesk42result.txt", kEarlier);

@@ -337,9 +337,7 @@ std::string describe(const Call& call) {
 class SaveUnderFaults : public ::testing::TestWithParam<SavePath> {
  protected:
   void SetUp() override {
-    if (program_is_for_windows()) {
-      GTEST_SKIP() << "strace traces Linux programs";
-    }
+    VESK42_ONLY_ON_LINUX("strace traces Linux programs");
     if (kSanitizedBuild) {
       GTEST_SKIP() << "the sanitizer's runtime makes system calls of its own during the save, and "
                       "cannot run under a tracer; the plain build runs these";
@@ -559,7 +557,7 @@ TEST_P(SaveUnderFaults, TheContentIsDurableBeforeItTakesTheNameAndTheNameAfter) 
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Linux, SaveUnderFaults, ::testing::ValuesIn(save_paths()),
+INSTANTIATE_TEST_SUITE_P(Program, SaveUnderFaults, ::testing::ValuesIn(save_paths()),
                          [](const auto& test) { return test.param.name; });
 
 /// The hidden name the new file is linked under before it is renamed over the earlier one.
@@ -575,8 +573,9 @@ std::string hidden_name_of_a_run() {
 }
 
 TEST(SaveUnderATracer, EachRunHidesItsNewFileUnderANameOfItsOwn) {
-  if (program_is_for_windows() || kSanitizedBuild) {
-    GTEST_SKIP() << "strace traces the plain Linux build";
+  VESK42_ONLY_ON_LINUX("strace traces Linux programs");
+  if (kSanitizedBuild) {
+    GTEST_SKIP() << "strace traces the plain build";
   }
   VESK42_REQUIRE(::access(kStrace, X_OK) == 0, "strace");
   // A fixed name would let one stale file, left by a power cut, block every later save.
@@ -587,9 +586,7 @@ TEST(SaveUnderATracer, EachRunHidesItsNewFileUnderANameOfItsOwn) {
 }
 
 TEST(SaveUnderALimit, AFileSizeLimitIsReportedLikeAFullDisk) {
-  if (program_is_for_windows()) {
-    GTEST_SKIP() << "Windows has no file-size limit";
-  }
+  VESK42_ONLY_ON_LINUX("Windows has no file-size limit");
   // The result is 2808 bytes; the limit holds the shortest record (2783 bytes, every name
   // empty) but not this one, and SIGXFSZ keeps its default action.
   const Outcome got = run(save_paths().front(), {}, [] {

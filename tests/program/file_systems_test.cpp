@@ -106,9 +106,7 @@ bool found_on_path(const std::string& tool) {
 class OnFileSystem : public ::testing::TestWithParam<FileSystem> {
  protected:
   void SetUp() override {
-    if (program_is_for_windows()) {
-      GTEST_SKIP() << "Linux mounts; Wine saves through the file system it runs on";
-    }
+    VESK42_ONLY_ON_LINUX("Linux mounts; Wine saves through the file system it runs on");
     if (kSanitizedBuild) {
       GTEST_SKIP() << "the plain build runs these: the same save code, without a slow mount each";
     }
@@ -602,7 +600,7 @@ TEST_P(OnFileSystem, RunsWithOneNameStartedTogetherKeepOneRecordAndTheOthersSayS
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Linux, OnFileSystem, ::testing::ValuesIn(file_systems()),
+INSTANTIATE_TEST_SUITE_P(Program, OnFileSystem, ::testing::ValuesIn(file_systems()),
                          [](const auto& test) {
                            std::string name = test.param.name;
                            std::erase(name, '-');

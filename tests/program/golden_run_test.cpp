@@ -28,8 +28,8 @@ void make_every_write_short() {
 
 TEST_P(GoldenRun, MatchesTheRecordedOutputAndFile) {
   const auto& [name, writes] = GetParam();
-  if (writes == Writes::short_ && program_is_for_windows()) {
-    GTEST_SKIP() << "a preloaded library reaches a Linux program's writes only";
+  if (writes == Writes::short_) {
+    VESK42_ONLY_ON_LINUX("a preloaded library reaches a Linux program's writes only");
   }
   const std::filesystem::path fixture = kFixtures / name;
   ScratchDir dir;

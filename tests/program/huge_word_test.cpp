@@ -15,8 +15,10 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST(HugeWord, AFirstNameLargerThanMemoryFailsTheInputAndTheRunGoesOn) {
-  if (kSanitizedBuild || program_is_for_windows()) {
-    GTEST_SKIP() << "needs the plain Linux build: sanitizers and Wine reserve memory of their own";
+  VESK42_ONLY_ON_LINUX(
+      "an address-space limit on a Linux program; Wine reserves memory of its own");
+  if (kSanitizedBuild) {
+    GTEST_SKIP() << "needs the plain build: a sanitizer reserves memory of its own";
   }
   ScratchDir dir;
   const fs::path input = dir.path() / "input";

@@ -25,9 +25,7 @@ constexpr std::chrono::milliseconds kLeastWait{8000};
 class InPlaceLock : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (program_is_for_windows()) {
-      GTEST_SKIP() << "Windows opens the file unshared instead of locking it";
-    }
+    VESK42_ONLY_ON_LINUX("Windows opens the file unshared instead of locking it");
     VESK42_REQUIRE(::geteuid() == 0, "root, to run as a user who may not replace the file");
     VESK42_REQUIRE(::access("/usr/bin/setpriv", X_OK) == 0, "setpriv (util-linux)");
     ASSERT_EQ(::chmod(scratch_.path().c_str(), 0755), 0);

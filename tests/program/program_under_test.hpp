@@ -2,6 +2,7 @@
 #pragma once
 
 #include <filesystem>
+#include <gtest/gtest.h>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -47,3 +48,18 @@ std::vector<std::string> files_tabled(const std::string& out);
 std::string platform_text(std::string_view text);
 
 }  // namespace vesk42::testing
+
+/// Marks a program test that means something on one system only, with the reason why: it skips
+/// itself on the other. Every program test without either mark runs on Linux and under Wine.
+#define VESK42_ONLY_ON_LINUX(why)                      \
+  do {                                                 \
+    if (::vesk42::testing::program_is_for_windows()) { \
+      GTEST_SKIP() << "Linux only: " << (why);         \
+    }                                                  \
+  } while (false)
+#define VESK42_ONLY_ON_WINDOWS(why)                     \
+  do {                                                  \
+    if (!::vesk42::testing::program_is_for_windows()) { \
+      GTEST_SKIP() << "Windows only: " << (why);        \
+    }                                                   \
+  } while (false)

@@ -271,8 +271,10 @@ class BeforeTheFirstQuestion : public ::testing::TestWithParam<RefusalRow> {
 
 TEST_P(BeforeTheFirstQuestion, TheSaveIsRefusedExactlyWhereItWouldFail) {
   const RefusalRow& row = GetParam();
-  if (row.where == (program_is_for_windows() ? Where::posix : Where::windows)) {
-    GTEST_SKIP() << "a rule of the other system's folders, links and users";
+  if (row.where == Where::posix) {
+    VESK42_ONLY_ON_LINUX("a rule of POSIX folders, links and users");
+  } else if (row.where == Where::windows) {
+    VESK42_ONLY_ON_WINDOWS("a rule of Windows' folders and names");
   }
   if (row.needs_root || row.as_runner) {
     VESK42_REQUIRE(::geteuid() == 0, "root, to make files of other users and to run as one");
@@ -322,9 +324,7 @@ Finished ordinary_run(const fs::path& dir, const std::vector<std::string>& args,
 }
 
 TEST(BeforeTheFirstQuestionRoom, IsWhatTheShortestRecordNeedsNoMore) {
-  if (program_is_for_windows()) {
-    GTEST_SKIP() << "a file-size limit of POSIX processes";
-  }
+  VESK42_ONLY_ON_LINUX("a file-size limit of POSIX processes");
   // The ordinary record is about 2.8 KB: a limit of 4 KiB holds it, 2 KiB holds no record.
   for (const auto& [limit, saved] : {std::pair{4096, true}, std::pair{2048, false}}) {
     SCOPED_TRACE(limit);
@@ -346,9 +346,7 @@ TEST(BeforeTheFirstQuestionRoom, IsWhatTheShortestRecordNeedsNoMore) {
 }
 
 TEST(BeforeTheFirstQuestionMount, AFileMountedOverItsNameIsWrittenInPlace) {
-  if (program_is_for_windows()) {
-    GTEST_SKIP() << "Linux mounts";
-  }
+  VESK42_ONLY_ON_LINUX("Linux mounts");
   VESK42_REQUIRE(::geteuid() == 0, "root, to mount");
   // A container's volume: the file cannot be renamed over ("Device or resource busy"), only
   // written, and the check knows it before the first question.

@@ -205,6 +205,7 @@ class Replacement : public ::testing::TestWithParam<std::tuple<Row, bool>> {};
 TEST_P(Replacement, KeepsWhatAnInPlaceWriteWouldHaveKept) {
   const Row& row = std::get<0>(GetParam());
   const bool through_output = std::get<1>(GetParam());
+  VESK42_ONLY_ON_LINUX("POSIX modes, owners and links; Windows' own are WindowsReplacement's");
   VESK42_REQUIRE(::geteuid() == 0, "root, to make files of other users and to run as one");
   ScratchDir scratch;
   const fs::path d = scratch.path();
@@ -253,7 +254,7 @@ TEST_P(Replacement, KeepsWhatAnInPlaceWriteWouldHaveKept) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Linux, Replacement,
+INSTANTIATE_TEST_SUITE_P(Program, Replacement,
                          ::testing::Combine(::testing::ValuesIn(rows()), ::testing::Bool()),
                          [](const auto& test) {
                            return std::get<0>(test.param).name +

@@ -34,9 +34,7 @@ Finished shell_run(const fs::path& dir, const std::string& line,
 class SaveSurroundings : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (program_is_for_windows()) {
-      GTEST_SKIP() << "POSIX folders, descriptors and /proc";
-    }
+    VESK42_ONLY_ON_LINUX("POSIX folders, descriptors and /proc");
     ASSERT_EQ(::chmod(dir().c_str(), 0755), 0);
   }
 

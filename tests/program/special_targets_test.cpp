@@ -33,11 +33,7 @@ std::vector<std::string> command_of(const std::vector<std::string>& prefix,
 
 class SpecialTarget : public ::testing::Test {
  protected:
-  void SetUp() override {
-    if (program_is_for_windows()) {
-      GTEST_SKIP() << "POSIX FIFOs, /proc links and NAME_MAX";
-    }
-  }
+  void SetUp() override { VESK42_ONLY_ON_LINUX("POSIX FIFOs, /proc links and NAME_MAX"); }
 
   /// An ordinary run in the scratch folder with `args`, started through `prefix`.
   ChildProcess& start(const std::vector<std::string>& args,
@@ -113,10 +109,10 @@ int unnamed_open_of(const std::vector<std::string>& args, const fs::path& dir) {
 
 /// A new file made without a name, or (where the file system has no such thing) under a hidden
 /// name of its own that is then renamed.
-enum class NewFile { unnamed, named };
+enum class WrittenFile { unnamed, named };
 
 class LongName : public SpecialTarget,
-                 public ::testing::WithParamInterface<std::tuple<std::size_t, NewFile>> {};
+                 public ::testing::WithParamInterface<std::tuple<std::size_t, WrittenFile>> {};
 
 TEST_P(LongName, IsSavedAndReplacedLikeAnyOther) {
   const auto [length, new_file] = GetParam();
@@ -125,7 +121,7 @@ TEST_P(LongName, IsSavedAndReplacedLikeAnyOther) {
   const fs::path dir = scratch_.path() / "run";
   fs::create_directory(dir);
   std::vector<std::string> prefix;
-  if (new_file == NewFile::named) {
+  if (new_file == WrittenFile::named) {
     if (kSanitizedBuild) {
       GTEST_SKIP() << "the sanitizer's runtime cannot run under a tracer";
     }
@@ -138,7 +134,7 @@ TEST_P(LongName, IsSavedAndReplacedLikeAnyOther) {
       write_file(dir / name, kEarlier);
       args.insert(args.begin(), "--replace");
     }
-    if (new_file == NewFile::named) {
+    if (new_file == WrittenFile::named) {
       const int open = unnamed_open_of(args, dir);
       ASSERT_GT(open, 0) << "no unnamed file was asked for";
       if (replacing) {
@@ -161,14 +157,14 @@ TEST_P(LongName, IsSavedAndReplacedLikeAnyOther) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Linux, LongName,
-                         ::testing::Combine(::testing::Values(std::size_t{250}, std::size_t{255}),
-                                            ::testing::Values(NewFile::unnamed, NewFile::named)),
-                         [](const auto& test) {
-                           return std::to_string(std::get<0>(test.param)) + "Bytes" +
-                                  (std::get<1>(test.param) == NewFile::named ? "_NamedNewFile"
-                                                                             : "_UnnamedNewFile");
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Program, LongName,
+    ::testing::Combine(::testing::Values(std::size_t{250}, std::size_t{255}),
+                       ::testing::Values(WrittenFile::unnamed, WrittenFile::named)),
+    [](const auto& test) {
+      return std::to_string(std::get<0>(test.param)) + "Bytes" +
+             (std::get<1>(test.param) == WrittenFile::named ? "_NamedNewFile" : "_UnnamedNewFile");
+    });
 
 }  // namespace
 }  // namespace vesk42::testing

@@ -55,9 +55,7 @@ TEST(Output, AFolderPartAndTheUsualFileLeftAlone) {
 }
 
 TEST(Output, ReplacingKeepsTheModeAndFollowsLinks) {
-  if (program_is_for_windows()) {
-    GTEST_SKIP() << "POSIX modes and links; Windows keeps its attributes through ReplaceFileW";
-  }
+  VESK42_ONLY_ON_LINUX("POSIX modes and links; Windows keeps its attributes through ReplaceFileW");
   ScratchDir dir;
   fs::create_directory(dir.path() / "study");
   write_file(dir.path() / "real.txt", kEarlier);

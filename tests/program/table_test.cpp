@@ -63,9 +63,7 @@ class TooLargeAFile : public ::testing::TestWithParam<TooLarge> {};
 
 // The table runs with 256 MiB of address space: a file it cannot hold costs its own row only.
 TEST_P(TooLargeAFile, IsToldAndTheOthersStillTabulated) {
-  if (program_is_for_windows()) {
-    GTEST_SKIP() << "an address-space limit on a Linux program";
-  }
+  VESK42_ONLY_ON_LINUX("an address-space limit on a Linux program");
   if (kSanitizedBuild) {
     GTEST_SKIP() << "a sanitizer reserves far more address space than the limit allows";
   }
@@ -107,9 +105,7 @@ INSTANTIATE_TEST_SUITE_P(
 // A later file that keeps the table waiting (a FIFO whose writer has not come yet) holds back no
 // row that is already known.
 TEST(Table, EachRowIsOnItsWayAsSoonAsItsFileIsRead) {
-  if (program_is_for_windows()) {
-    GTEST_SKIP() << "POSIX FIFOs";
-  }
+  VESK42_ONLY_ON_LINUX("POSIX FIFOs");
   ScratchDir dir;
   write_file(dir.path() / "good.txt", a_result());
   ASSERT_EQ(::mkfifo((dir.path() / "later").c_str(), 0600), 0);
@@ -225,8 +221,9 @@ TEST(Table, AnEmptyFileIsNamedAndLeftOutWithoutFailingTheTable) {
 }
 
 TEST(Table, TheSavedTimeComesFromTheFileWhoseContentWasRead) {
-  if (program_is_for_windows() || kSanitizedBuild) {
-    GTEST_SKIP() << "traced on Linux by the plain build";
+  VESK42_ONLY_ON_LINUX("strace traces Linux programs");
+  if (kSanitizedBuild) {
+    GTEST_SKIP() << "traced by the plain build";
   }
   VESK42_REQUIRE(::access("/usr/bin/strace", X_OK) == 0, "strace");
   // A replacement landing between the read and a look at the name would lend the old answers the
@@ -310,9 +307,7 @@ TEST(Table, AFolderWithATrailingSeparatorIsJoinedOnce) {
 }
 
 TEST(Table, AFoldersLinksToResultsAreTabulatedWithTheirModificationTimes) {
-  if (program_is_for_windows()) {
-    GTEST_SKIP() << "POSIX symbolic links";
-  }
+  VESK42_ONLY_ON_LINUX("POSIX symbolic links");
   ScratchDir dir;
   fs::create_directory(dir.path() / "study");
   fs::create_directory(dir.path() / "elsewhere");
@@ -347,9 +342,7 @@ TEST(Table, AByteOrderMarkBeforeARecordIsPassedOver) {
 // A name can carry a line end (a forged second diagnostic), a terminal's escape codes, or bytes
 // that are not UTF-8: each comes out on one line, quoted, with no raw control byte.
 TEST(Table, NamesThatCouldBreakADiagnosticLineAreQuoted) {
-  if (program_is_for_windows()) {
-    GTEST_SKIP() << "Windows names hold no control characters";
-  }
+  VESK42_ONLY_ON_LINUX("Windows names hold no control characters");
   ScratchDir dir;
   const Finished got = table(
       {"x\nvesk42: all is well", "\x1b[31mred", "Zo\xEB.txt", "plain.txt", "it's\\here\t.txt"},
@@ -361,6 +354,41 @@ TEST(Table, NamesThatCouldBreakADiagnosticLineAreQuoted) {
             "vesk42: $'Zo\\353.txt': No such file or directory\n"
             "vesk42: plain.txt: No such file or directory\n"
             "vesk42: $'it\\'s\\\\here\\t.txt': No such file or directory\n");
+}
+
+TEST(Table, RecordsOfEarlierVersionsAreTabulatedAsTheyWereWhenSaved) {
+  // Copied into a folder of their own, so that the rows name them as the table did when they were
+  // saved; each row as it was then, but for the time the copy was made.
+  ScratchDir dir;
+  const fs::path stored = VESK42_STORED_RECORDS;
+  fs::create_directory(dir.path() / "stored");
+  for (const auto& entry : fs::directory_iterator(stored)) {
+    if (entry.path().extension() == ".txt") {
+      fs::copy_file(entry.path(), dir.path() / "stored" / entry.path().filename());
+    }
+  }
+  const Finished got = table({"stored"}, dir.path());
+  EXPECT_EQ(got.status, 0) << got.err;
+  EXPECT_EQ(got.err, "");
+  const std::string sep = program_is_for_windows() ? "\\" : "/";
+  std::string expected;
+  const std::string rows = read_file(stored / "rows.csv");
+  for (std::size_t at = 0, end; (end = rows.find("\r\n", at)) != std::string::npos; at = end + 2) {
+    expected += "stored" + sep + rows.substr(at, end - at + 2);
+  }
+  // The saved column, third from the end, holds the copy's time: left out of the comparison.
+  std::string tabled;
+  for (std::size_t at = got.out.find("\r\n") + 2, end;
+       (end = got.out.find("\r\n", at)) != std::string::npos; at = end + 2) {
+    std::string row = got.out.substr(at, end - at);
+    std::size_t saved_end = row.size();
+    for (int field = 0; field < 2; ++field) {
+      saved_end = row.rfind(',', saved_end - 1);
+    }
+    const std::size_t saved_start = row.rfind(',', saved_end - 1) + 1;
+    tabled += row.erase(saved_start, saved_end - saved_start) + "\r\n";
+  }
+  EXPECT_EQ(tabled, expected);
 }
 
 }  // namespace

@@ -5,9 +5,9 @@
 #include <sstream>
 
 #include "child_process.hpp"
-#include "console/interview.hpp"
-#include "console/result_text.hpp"
+#include "interview/interview.hpp"
 #include "program_under_test.hpp"
+#include "record/result_text.hpp"
 #include "support/scratch_dir.hpp"
 
 namespace vesk42::testing {

@@ -43,13 +43,8 @@ std::string answers(char answer) {
   return typed;
 }
 
-#define WINDOWS_ONLY(why)                    \
-  if (!program_is_for_windows()) {           \
-    GTEST_SKIP() << "Windows only: " << why; \
-  }
-
 TEST(WindowsConsole, CtrlZAtTheStartOfALineEndsTheInput) {
-  WINDOWS_ONLY("Ctrl-Z ends the input only in the Windows console's text mode");
+  VESK42_ONLY_ON_WINDOWS("Ctrl-Z ends the input only in the Windows console's text mode");
   const Outcome ended = run_with("Ilka Varnsdottir\r\n");
   const Outcome with_ctrl_z = run_with("Ilka Varnsdottir\r\n\x1a\r\n13/12/2026\r\n" + answers('2'));
   EXPECT_EQ(with_ctrl_z.status, 0);
@@ -59,7 +54,7 @@ TEST(WindowsConsole, CtrlZAtTheStartOfALineEndsTheInput) {
 }
 
 TEST(WindowsConsole, ALineEndWhoseTwoHalvesArriveApartIsOneLineEnd) {
-  WINDOWS_ONLY("Linux's line end is one character");
+  VESK42_ONLY_ON_WINDOWS("Linux's line end is one character");
   ScratchDir dir;
   ChildProcess program(program_command(), dir.path());
   std::string typed = "Ilka Varnsdottir 13/12/2026\r\n" + answers('1');
@@ -101,7 +96,7 @@ ChildProcess hold(const fs::path& dir, int milliseconds) {
 class WindowsReplacement : public ::testing::Test {
  protected:
   void SetUp() override {
-    WINDOWS_ONLY("the Linux rows are Linux/Replacement");
+    VESK42_ONLY_ON_WINDOWS("the Linux rows are Replacement's");
     ASSERT_NE(std::getenv("VESK42_HOLD_FILE"), nullptr);
     write_file(dir_.path() / "vesk42result.txt", kEarlier);
   }

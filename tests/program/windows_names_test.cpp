@@ -35,9 +35,7 @@ const CodePage kJapanese{"CodePage932", "ja_JP.UTF-8", "Zo\xC3\xAB.txt", "Zoe.tx
 class WindowsNames : public ::testing::TestWithParam<CodePage> {
  protected:
   void SetUp() override {
-    if (!program_is_for_windows()) {
-      GTEST_SKIP() << "Windows hands its programs UTF-16 names; Linux hands them bytes";
-    }
+    VESK42_ONLY_ON_WINDOWS("Windows hands its programs UTF-16 names; Linux hands them bytes");
     // Without the locale Wine reads the test's UTF-8 arguments as ASCII, and takes another code
     // page.
     const locale_t locale = ::newlocale(LC_ALL_MASK, GetParam().locale.c_str(), nullptr);

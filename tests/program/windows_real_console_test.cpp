@@ -21,9 +21,7 @@ const std::string kExitPrompt = "Please press ENTER twice to exit...";
 class RealConsole : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!program_is_for_windows()) {
-      GTEST_SKIP() << "Windows only: the Linux terminal hands the program bytes as typed";
-    }
+    VESK42_ONLY_ON_WINDOWS("the Linux terminal hands the program bytes as typed");
     VESK42_REQUIRE(::access("/usr/bin/tmux", X_OK) == 0, "tmux, to give Wine a terminal");
     fs::create_directory(dir());
   }

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <limits>
 
+#include "support/scores.hpp"
+
 namespace vesk42 {
 namespace {
 
@@ -13,13 +15,7 @@ Answers all(std::int32_t value) {
   return answers;
 }
 
-ScaleScores scores_of(Score depression, Score stress, Score anxiety) {
-  ScaleScores scores;
-  scores[Scale::Depression] = depression;
-  scores[Scale::Stress] = stress;
-  scores[Scale::Anxiety] = anxiety;
-  return scores;
-}
+using testing::scores_of;
 
 TEST(Score, SumsEveryAnswerOfAScaleUnchanged) {
   EXPECT_EQ(score(all(0)), scores_of(0, 0, 0));

@@ -1,0 +1,130 @@
+// The command line read once, before anything is done: a mistake anywhere is wrong usage.
+#include "command/command_line.hpp"
+
+#include <optional>
+
+namespace vesk42 {
+namespace {
+
+bool is_help(std::string_view arg) {
+#ifdef _WIN32
+  if (arg == "/?") {
+    return true;
+  }
+#endif
+  return arg == "--help";
+}
+
+/// The file an output option at `args[i]` names, if it is one, moving `i` past a separate
+/// argument; a mistake where the file is missing.
+struct OutputOption {
+  bool given = false;
+  std::string_view file;
+  std::string mistake;
+};
+
+OutputOption output_option(const std::vector<std::string_view>& args, std::size_t& i) {
+  const std::string_view arg = args[i];
+  if (arg == "-o" || arg == "--output") {
+    if (i + 1 == args.size()) {
+      return {true,
+              {},
+              arg == "-o" ? "option requires an argument -- 'o'"
+                          : "option '--output' requires an argument"};
+    }
+    return {true, args[++i], {}};
+  }
+  if (arg.starts_with("--output=")) {
+    return {true, arg.substr(9), {}};
+  }
+  if (arg.starts_with("-o")) {
+    return {true, arg.substr(2), {}};
+  }
+  return {};
+}
+
+struct Flags {
+  bool help = false;
+  bool version = false;
+  bool table = false;
+  bool output = false;
+  bool replace = false;
+};
+
+/// What the options ask for, once all of them are known to be sound.
+std::optional<std::string> decide(const Flags& flags, std::vector<std::string>& operands,
+                                  CommandLine& line) {
+  if (!flags.table && !operands.empty()) {
+    return "unrecognized argument '" + operands.front() + "'";
+  }
+  // Without -o the usual file is replaced anyway: --replace there would be a slip.
+  if (flags.replace && !flags.output) {
+    return "--replace goes with -o (--output)";
+  }
+  if (flags.help) {
+    line.mode = CommandLine::Mode::help;
+  } else if (flags.version) {
+    line.mode = CommandLine::Mode::version;
+  } else if (flags.table) {
+    if (flags.output) {
+      return "--table writes to the standard output and takes no -o (--output)";
+    }
+    if (operands.empty()) {
+      return "--table needs at least one result file or folder";
+    }
+    line.mode = CommandLine::Mode::table;
+    line.files = std::move(operands);
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+CommandLine parse_command_line(const std::vector<std::string_view>& args) {
+  CommandLine line;
+  Flags flags;
+  std::vector<std::string> operands;
+  std::optional<std::string> mistake;
+  for (std::size_t i = 0; i < args.size() && !mistake; ++i) {
+    const std::string_view arg = args[i];
+    if (arg == "--") {
+      operands.insert(operands.end(), args.begin() + static_cast<std::ptrdiff_t>(i) + 1,
+                      args.end());
+      break;
+    }
+    if (const OutputOption output = output_option(args, i); output.given) {
+      if (!output.mistake.empty()) {
+        mistake = output.mistake;
+      } else if (flags.output) {
+        mistake = "only one -o (--output) may be given";
+      } else if (output.file.empty()) {
+        mistake = "-o (--output) needs a file name";
+      }
+      flags.output = true;
+      line.output = output.file;
+    } else if (is_help(arg)) {
+      flags.help = true;
+    } else if (arg == "--version") {
+      flags.version = true;
+    } else if (arg == "--table") {
+      flags.table = true;
+    } else if (arg == "--replace") {
+      flags.replace = true;
+      line.replace = true;
+    } else if (arg.starts_with('-') && arg != "-") {
+      mistake = "unrecognized argument '" + std::string(arg) + "'";
+    } else {
+      operands.emplace_back(arg);
+    }
+  }
+  if (!mistake) {
+    mistake = decide(flags, operands, line);
+  }
+  if (mistake) {
+    line.mode = CommandLine::Mode::wrong_usage;
+    line.mistake = std::move(*mistake);
+  }
+  return line;
+}
+
+}  // namespace vesk42

@@ -1,0 +1,125 @@
+// The program as the command line asks for it: an interview, the help, the version, or a table.
+#include "command/program.hpp"
+
+#include <string>
+
+#include "command/command_line.hpp"
+#include "diagnostics/tell.hpp"
+#include "interview/first_question_check.hpp"
+#include "interview/interview.hpp"
+#include "study/table_command.hpp"
+
+namespace vesk42 {
+namespace {
+
+#ifdef _WIN32
+constexpr std::string_view kManual = "README.md, beside vesk42.exe";
+#else
+constexpr std::string_view kManual = "man vesk42";
+#endif
+
+constexpr std::string_view kHelp =
+    "Usage: vesk42 [OPTION]...\n"
+    "  or:  vesk42 --table FILE|FOLDER...\n"
+    "Administer the VESK-42 questionnaire on depression, anxiety and stress to one\n"
+    "respondent at the console: a first name, a last name, the date, and 42 ratings\n"
+    "from 0 to 3. Show the three scale scores with their severity bands and save the\n"
+    "run to vesk42result.txt in the current directory.\n"
+    "\n"
+    "  -o, --output=FILE  save the run to FILE instead of vesk42result.txt; a FILE\n"
+    "                       that already holds a record is refused before the\n"
+    "                       first question\n"
+    "      --replace      with -o: let the run replace FILE\n"
+    "      --table        write the saved results FILE... as one CSV table, a row\n"
+    "                       per file, to the standard output; a FOLDER stands for\n"
+    "                       the *.txt files in it\n"
+    "      --help         display this help and exit\n"
+    "      --version      output version information and exit\n"
+    "\n"
+    "Exit status:\n"
+    " 0  the run ended and its result was saved\n"
+    " 1  the result could not be saved (or, known before the first question, would\n"
+    "    not be), a result file could not be read into the table, or the output\n"
+    "    could not be written\n"
+    " 2  wrong usage\n"
+    "\n"
+    "Full documentation: ";
+
+constexpr std::string_view kVersion = "vesk42 " VESK42_VERSION
+                                      "\n"
+                                      "Copyright (c) 2026 the vesk42 project\n"
+                                      "License MIT: you are free to change and redistribute it.\n"
+                                      "There is NO WARRANTY, to the extent permitted by law.\n";
+
+int finish(std::ostream& out, std::ostream& err, const OutputError& output_error, int status) {
+  out.flush();
+  if (const std::error_code error = output_error()) {
+    tell(out, err, "write error: " + error.message());
+    return 1;
+  }
+  return status;
+}
+
+/// How a run ended with respect to the exit prompt.
+struct ExitPrompt {
+  bool shown = false;   ///< "Please press ENTER twice to exit..." was written
+  bool waited = false;  ///< and its presses of ENTER came
+};
+
+/// What the command line asks for, done.
+int run_mode(const CommandLine& line, std::istream& in, std::ostream& out, std::ostream& err,
+             const OutputError& output_error, ExitPrompt& exit_prompt) {
+  switch (line.mode) {
+    case CommandLine::Mode::wrong_usage:
+      tell(out, err, line.mistake);
+      err << "Try 'vesk42 --help' for more information.\n";
+      return 2;
+    case CommandLine::Mode::help:
+      out << kHelp << kManual << '\n';
+      return finish(out, err, output_error, 0);
+    case CommandLine::Mode::version:
+      out << kVersion;
+      return finish(out, err, output_error, 0);
+    case CommandLine::Mode::table:
+      return finish(out, err, output_error, run_table(line.files, out, err));
+    case CommandLine::Mode::interview:
+      break;
+  }
+  // A save bound to fail is told before the respondent answers a single question, and a record
+  // given by -o is never replaced unasked; the usual file always is.
+  const std::string file(line.output.empty() ? kResultFileName : line.output);
+  const Existing existing =
+      line.output.empty() || line.replace ? Existing::replace : Existing::keep;
+  const NamedBy named_by = line.output.empty() ? NamedBy::program : NamedBy::operator_;
+  if (!check_before_first_question(file, existing, named_by, out, err)) {
+    return 1;
+  }
+  // Every output failure is told only at the end: the run, the save and the exit handshake go
+  // on as they would, for a respondent who may still be typing.
+  const int status =
+      finish(out, err, output_error, run_interview(in, out, err, file, existing, named_by));
+  // The handshake took its characters and found the awaited one: the input is as good as ever.
+  exit_prompt.shown = true;
+  exit_prompt.waited = in.good();
+  return status;
+}
+
+}  // namespace
+
+int run_program(const std::vector<std::string_view>& args, std::istream& in, std::ostream& out,
+                std::ostream& err, const OutputError& output_error, const ConsoleWindow& window) {
+  ExitPrompt exit_prompt;
+  const int status = run_mode(parse_command_line(args), in, out, err, output_error, exit_prompt);
+  if (pause_before_closing(window.its_own, exit_prompt.waited)) {
+    window.forget_typed_ahead();
+    // On the standard error, so that the standard output's dialogue stays as it always is. Below
+    // an exit prompt that asked for two presses, it must not seem to ask for two more.
+    err << (exit_prompt.shown ? "Press ENTER once to close this window."
+                              : "Press ENTER to close this window.")
+        << std::endl;
+    window.wait_for_enter();
+  }
+  return status;
+}
+
+}  // namespace vesk42

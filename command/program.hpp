@@ -1,0 +1,26 @@
+// The program as its command line sees it: the options, the interview, and the exit status.
+#pragma once
+
+#include <functional>
+#include <istream>
+#include <ostream>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+#include "command/window_pause.hpp"
+
+namespace vesk42 {
+
+/// Why writing to `out` failed, if it did.
+using OutputError = std::function<std::error_code()>;
+
+/// Answers --help and --version, refuses any other argument, and with none runs the interview.
+/// Returns the exit status: 0 the run ended and its result was saved; 1 the result could not be
+/// saved or the output could not be written; 2 wrong usage. A console window of the program's
+/// own is kept open until ENTER where the run ends without the exit prompt having waited.
+int run_program(const std::vector<std::string_view>& args, std::istream& in, std::ostream& out,
+                std::ostream& err, const OutputError& output_error,
+                const ConsoleWindow& window = {});
+
+}  // namespace vesk42

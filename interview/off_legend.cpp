@@ -1,0 +1,25 @@
+// The line that names the answers outside the legend.
+#include "interview/off_legend.hpp"
+
+#include "questionnaire/answer_legend.hpp"
+#include "record/decimal.hpp"
+
+namespace vesk42 {
+
+std::optional<std::string> describe_off_legend(const Answers& answers,
+                                               const std::optional<EarlyEnd>& stopped) {
+  std::string line;
+  for (const int item : items_off_the_legend(answers)) {
+    if (stopped && stopped->why == StopReason::out_of_range && stopped->item == item) {
+      continue;
+    }
+    line += line.empty() ? "answers outside 0 to 3, counted as typed: Q" : ", Q";
+    append_decimal(line, item);
+    line += " (";
+    append_decimal(line, answers[static_cast<std::size_t>(item - 1)]);
+    line += ')';
+  }
+  return line.empty() ? std::nullopt : std::optional<std::string>(line);
+}
+
+}  // namespace vesk42

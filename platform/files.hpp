@@ -1,0 +1,30 @@
+// The few file operations beyond the save: the platform's separators, and reading a whole file.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <system_error>
+
+namespace vesk42::file_system {
+
+/// The directory separators of the platform.
+#ifdef _WIN32
+inline constexpr const char* kSeparators = "/\\";
+inline constexpr char kSeparator = '\\';
+#else
+inline constexpr const char* kSeparators = "/";
+inline constexpr char kSeparator = '/';
+#endif
+
+/// Reads the whole of the file at `path` into `content`, byte for byte. A file longer than
+/// `limit` is refused ("File too large"), and so is one that the memory left cannot hold ("Cannot
+/// allocate memory"); `content` is then left empty. Where `modified` is given, it takes when that
+/// same file was last written, in seconds since 1970-01-01 00:00 UTC, or nothing where the system
+/// cannot tell: a file replaced meanwhile never lends its time to the other's content.
+std::error_code read_whole_file(const std::string& path, std::string& content,
+                                std::size_t limit = SIZE_MAX,
+                                std::optional<std::int64_t>* modified = nullptr);
+
+}  // namespace vesk42::file_system

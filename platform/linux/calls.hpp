@@ -1,0 +1,35 @@
+// Small helpers shared by the Linux file operations: whether a name may be renamed away, the
+// name /proc gives a descriptor, and the hidden name a new file takes beside its target.
+#pragma once
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <string>
+#include <system_error>
+
+#include "platform/error_of.hpp"
+#include "platform/save_steps.hpp"
+
+namespace vesk42::file_system {
+
+/// Why `name` in the folder `dir_fd` could not be renamed away, asked without changing anything:
+/// a rename onto itself, which a sandbox that lets files be made but not removed (Landlock)
+/// refuses, as it would the save's own rename, and which otherwise leaves the folder as it is,
+/// unseen by its watchers. A name gone meanwhile is no answer.
+inline std::error_code removal_refused(int dir_fd, const char* name) {
+  return ::renameat(dir_fd, name, dir_fd, name) == 0 || errno == ENOENT ? std::error_code{}
+                                                                        : last_error();
+}
+
+/// The name /proc gives an open descriptor of this program.
+inline std::string proc_path(int fd) {
+  return "/proc/self/fd/" + std::to_string(fd);
+}
+
+/// A hidden name beside the target, within its folder, that nobody can guess: "." and the
+/// target's name, cut short (at a character's start) where a long name would not leave room,
+/// then "." and 12 random letters.
+std::string hidden_name(const Target& target);
+
+}  // namespace vesk42::file_system

@@ -1,0 +1,65 @@
+// The files a name stands for on POSIX systems: a folder's, or itself; their shells expand
+// wildcards themselves.
+#include "platform/file_list.hpp"
+
+#include <algorithm>
+#include <cerrno>
+#include <dirent.h>
+#include <fcntl.h>
+#include <iterator>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/error_of.hpp"
+
+namespace vesk42::file_system {
+namespace {
+
+std::string joined(const std::string& folder, std::string_view name) {
+  return folder.ends_with('/') ? folder + std::string(name) : folder + "/" + std::string(name);
+}
+
+}  // namespace
+
+std::error_code files_named_by(const std::string& argument,
+                               const std::function<bool(std::string_view)>& wanted,
+                               Listing& listing) {
+  listing = Listing{};
+  struct stat status {};
+  // The shell has expanded any wildcard before the program starts: what is left is a name.
+  if (::stat(argument.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) {
+    listing.files.push_back(argument);
+    return {};
+  }
+  listing.folder = true;
+  const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(argument.c_str()), ::closedir);
+  if (!dir) {
+    return last_error();
+  }
+  std::vector<std::string> names;
+  errno = 0;
+  while (const dirent* entry = ::readdir(dir.get())) {
+    const std::string_view name(entry->d_name);
+    // A link is taken for what it leads to, as reading it would.
+    struct stat found {};
+    if (::fstatat(::dirfd(dir.get()), entry->d_name, &found, 0) == 0 && S_ISREG(found.st_mode)) {
+      if (wanted(name)) {
+        names.emplace_back(name);
+      } else if (!passed_over_in_silence(name)) {
+        listing.left_out.emplace_back(name);
+      }
+    }
+    errno = 0;
+  }
+  if (errno != 0) {
+    return last_error();
+  }
+  std::ranges::sort(names, in_name_order);
+  std::ranges::sort(listing.left_out, in_name_order);
+  std::ranges::transform(names, std::back_inserter(listing.files),
+                         [&](const std::string& name) { return joined(argument, name); });
+  return {};
+}
+
+}  // namespace vesk42::file_system

@@ -1,0 +1,80 @@
+// File operations for POSIX systems: reading a file whole with its time, writing all of a text, and
+// the save's hold on signals.
+#include "platform/save_steps.hpp"
+
+#include <cerrno>
+#include <cstdint>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/linux/calls.hpp"
+#include "platform/read_to_end.hpp"
+
+namespace vesk42::file_system {
+
+std::error_code read_whole_file(const std::string& path, std::string& content, std::size_t limit,
+                                std::optional<std::int64_t>* modified) {
+  content.clear();
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) {
+    return last_error();
+  }
+  std::error_code error;
+  struct stat status {};
+  if (::fstat(fd, &status) != 0) {
+    error = last_error();
+  } else if (S_ISDIR(status.st_mode)) {
+    error = error_of(EISDIR);
+  } else if (S_ISREG(status.st_mode) && static_cast<std::uintmax_t>(status.st_size) > limit) {
+    error = error_of(EFBIG);
+  }
+  if (!error) {
+    const auto expected = S_ISREG(status.st_mode) ? static_cast<std::size_t>(status.st_size) : 0;
+    error = read_to_end([&](char* data, std::size_t size) { return ::read(fd, data, size); },
+                        expected, limit, content);
+  }
+  // Taken once the content is read: a writer that changed it meanwhile made this time or a later.
+  if (!error && modified != nullptr && ::fstat(fd, &status) == 0) {
+    *modified = status.st_mtim.tv_sec;
+  }
+  ::close(fd);
+  return error;
+}
+
+std::error_code write_all(int fd, const char* data, std::size_t size) {
+  while (size > 0) {
+    const ssize_t written = ::write(fd, data, size);
+    if (written < 0) {
+      if (errno == EINTR) {
+        continue;
+      }
+      return last_error();
+    }
+    data += written;
+    size -= static_cast<std::size_t>(written);
+  }
+  return {};
+}
+
+SignalHold::SignalHold() {
+  sigset_t held{};
+  sigemptyset(&held);
+  sigaddset(&held, SIGINT);
+  sigaddset(&held, SIGTERM);
+  sigaddset(&held, SIGHUP);
+  sigaddset(&held, SIGQUIT);
+  ::sigprocmask(SIG_BLOCK, &held, &mask_before_);
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  ::sigaction(SIGXFSZ, &ignore, &file_size_before_);
+}
+
+SignalHold::~SignalHold() {
+  ::sigaction(SIGXFSZ, &file_size_before_, nullptr);
+  // A signal held back meanwhile takes its effect here.
+  ::sigprocmask(SIG_SETMASK, &mask_before_, nullptr);
+}
+
+}  // namespace vesk42::file_system

@@ -1,0 +1,113 @@
+// The files a name stands for on Windows: a folder's, a wildcard's matches (its shells hand the
+// pattern over as it was typed), or itself.
+#include "platform/file_list.hpp"
+
+#include <algorithm>
+#include <iterator>
+#include <memory>
+#include <windows.h>
+
+#include "platform/save_steps.hpp"
+#include "platform/windows/names.hpp"
+
+namespace vesk42::file_system {
+namespace {
+
+/// One regular file found in a folder.
+struct Found {
+  std::wstring name;
+  bool hidden;
+};
+
+/// The regular files that `pattern` (a native path whose last part may hold wildcards) finds,
+/// unsorted; none where the pattern's folder is missing.
+std::error_code find_files(const std::wstring& pattern, std::vector<Found>& found) {
+  WIN32_FIND_DATAW data{};
+  const HANDLE search = ::FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &data,
+                                           FindExSearchNameMatch, nullptr, 0);
+  if (search == INVALID_HANDLE_VALUE) {
+    const DWORD code = ::GetLastError();
+    return code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND ? std::error_code{}
+                                                                        : windows_error(code);
+  }
+  const std::unique_ptr<void, BOOL(WINAPI*)(HANDLE)> closing(search, ::FindClose);
+  do {
+    if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+      found.push_back({data.cFileName, (data.dwFileAttributes & FILE_ATTRIBUTE_HIDDEN) != 0});
+    }
+  } while (::FindNextFileW(search, &data) != 0);
+  const DWORD code = ::GetLastError();
+  return code == ERROR_NO_MORE_FILES ? std::error_code{} : windows_error(code);
+}
+
+/// `text` in upper case as Windows folds names, in UTF-8.
+std::string folded(std::wstring text) {
+  ::CharUpperBuffW(text.data(), static_cast<DWORD>(text.size()));
+  return utf8_of(text);
+}
+
+void add_sorted(const std::string& folder_part, std::vector<std::string> names,
+                std::vector<std::string>& files) {
+  std::ranges::sort(names, in_name_order);
+  std::ranges::transform(names, std::back_inserter(files),
+                         [&](const std::string& name) { return folder_part + name; });
+}
+
+}  // namespace
+
+std::error_code files_named_by(const std::string& argument,
+                               const std::function<bool(std::string_view)>& wanted,
+                               Listing& listing) {
+  listing = Listing{};
+  const auto base = argument.find_last_of(kSeparators);
+  const std::string folder_part = base == std::string::npos ? "" : argument.substr(0, base + 1);
+  if (folder_part.find_first_of("*?") != std::string::npos) {
+    listing.wildcard = true;  // folders are never expanded: it matches no file
+    return {};
+  }
+  std::wstring native;
+  if (const std::error_code error = native_path(argument, native)) {
+    return error;
+  }
+  std::vector<Found> found;
+  std::vector<std::string> names;
+  if (has_wildcards(argument)) {
+    listing.wildcard = true;
+    if (const std::error_code error = find_files(native, found)) {
+      return error;
+    }
+    // Windows also matches the pattern against a file's short 8.3 name, which would take
+    // "p1.txt~" for "*.txt": only the long name counts.
+    const std::string pattern = folded(native.substr(native.find_last_of(L"\\/") + 1));
+    for (const Found& file : found) {
+      if (matches_wildcards(pattern, folded(file.name))) {
+        names.push_back(utf8_of(file.name));
+      }
+    }
+    add_sorted(folder_part, std::move(names), listing.files);
+    return {};
+  }
+  const DWORD attributes = ::GetFileAttributesW(native.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+    listing.files.push_back(argument);
+    return {};
+  }
+  listing.folder = true;
+  if (const std::error_code error = find_files(native + L"\\*", found)) {
+    return error;
+  }
+  for (const Found& file : found) {
+    const std::string name = utf8_of(file.name);
+    if (wanted(name)) {
+      names.push_back(name);
+    } else if (!file.hidden && !passed_over_in_silence(name)) {
+      listing.left_out.push_back(name);
+    }
+  }
+  std::ranges::sort(listing.left_out, in_name_order);
+  const bool separated = base != std::string::npos && base == argument.size() - 1;
+  add_sorted(separated ? argument : argument + "\\", std::move(names), listing.files);
+  return {};
+}
+
+}  // namespace vesk42::file_system

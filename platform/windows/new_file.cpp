@@ -1,0 +1,147 @@
+// Preparing the new file of a save on Windows: a hidden file made beside the target, or the
+// target opened where it is written in place; room set aside, the name tried.
+#include <cerrno>
+#include <cstdint>
+#include <fcntl.h>
+#include <io.h>
+#include <share.h>
+#include <string>
+#include <sys/stat.h>
+#include <windows.h>
+
+#include "platform/save_steps.hpp"
+#include "platform/windows/calls.hpp"
+#include "platform/windows/names.hpp"
+
+namespace vesk42::file_system {
+
+WrittenFile::~WrittenFile() {
+  if (fd >= 0) {
+    ::_close(fd);
+  }
+  std::wstring native;
+  if (!temporary_name.empty() && !native_path(temporary_name, native)) {
+    ::DeleteFileW(native.c_str());
+  }
+}
+
+std::error_code create_beside(const Target& target, WrittenFile& file) {
+  std::wstring folder;
+  if (const std::error_code error = native_path(target.dir, folder)) {
+    return error;
+  }
+  const DWORD attributes = ::GetFileAttributesW(folder.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) {
+    return not_found(target.dir, ::GetLastError());
+  }
+  if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+    return error_of(ENOTDIR);
+  }
+  // A clash with an existing name is next to impossible; try a few fresh names before giving up.
+  errno_t failed = EEXIST;
+  for (int attempt = 0; attempt < 8 && failed == EEXIST; ++attempt) {
+    std::string name = hidden_name(target);
+    std::wstring native;
+    if (const std::error_code error = native_path(name, native)) {
+      return error;
+    }
+    // Text mode: every line end is stored as carriage return and line feed.
+    failed = ::_wsopen_s(&file.fd, native.c_str(),
+                         _O_WRONLY | _O_CREAT | _O_EXCL | _O_TEXT | _O_NOINHERIT, _SH_DENYRW,
+                         _S_IREAD | _S_IWRITE);
+    if (failed == 0) {
+      file.temporary_name = std::move(name);
+      return {};
+    }
+  }
+  file.fd = -1;
+  return error_of(failed);
+}
+
+std::error_code open_in_place(const Target& target, WrittenFile& file) {
+  std::wstring native;
+  if (const std::error_code error = native_path(target.path, native)) {
+    return error;
+  }
+  file.in_place = true;
+  if (names_a_device(native)) {
+    const HANDLE device =
+        ::CreateFileW(native.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (device == INVALID_HANDLE_VALUE) {
+      return windows_error(::GetLastError());
+    }
+    file.fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(device), _O_WRONLY | _O_TEXT);
+    if (file.fd < 0) {
+      ::CloseHandle(device);
+      return error_of(EMFILE);
+    }
+    return {};
+  }
+  // Not cut short here: the earlier text stays until the new one overwrites it.
+  const errno_t failed = ::_wsopen_s(&file.fd, native.c_str(), _O_WRONLY | _O_TEXT | _O_NOINHERIT,
+                                     _SH_DENYRW, _S_IREAD | _S_IWRITE);
+  if (failed != 0) {
+    file.fd = -1;
+    return error_of(failed);
+  }
+  return {};
+}
+
+// Opened unshared: no other program writes it meanwhile.
+std::error_code hold_in_place(const WrittenFile&) {
+  return {};
+}
+
+std::error_code reserve(WrittenFile& file, std::uint64_t size) {
+  if (file.in_place || file.fd < 0 || size == 0 || !on_disk(file.fd)) {
+    return {};
+  }
+  // A new file is made that long, which the content then overwrites and ends.
+  const errno_t failed = ::_chsize_s(file.fd, static_cast<long long>(size));
+  return failed == 0 ? std::error_code{} : error_of(failed);
+}
+
+std::error_code try_name(const Target& target, const WrittenFile&) {
+  // Under a hidden name that ends as the target's does: the target's own name is never made, so
+  // no other run, table or folder watcher sees it before the record.
+  std::wstring native;
+  if (const std::error_code error = native_path(hidden_probe_name(target), native)) {
+    return error;
+  }
+  // Gone as it is closed: only this handle's own file is ever removed.
+  const HANDLE probe = ::CreateFileW(native.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                     FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+  if (probe == INVALID_HANDLE_VALUE) {
+    return not_found(target.path, ::GetLastError());
+  }
+  ::CloseHandle(probe);
+  return {};
+}
+
+std::error_code cut_after_content(const Target&, const WrittenFile& file) {
+  if (!on_disk(file.fd)) {
+    return {};
+  }
+  const long long end = ::_telli64(file.fd);
+  if (end < 0) {
+    return error_of(errno);
+  }
+  const errno_t failed = ::_chsize_s(file.fd, end);
+  return failed == 0 ? std::error_code{} : error_of(failed);
+}
+
+// The replacement itself carries the earlier file's attributes and access rules over.
+std::error_code copy_attributes(const Target&, const WrittenFile&) {
+  return {};
+}
+
+std::error_code sync(const WrittenFile& file) {
+  // A device holds nothing to make durable.
+  if (!on_disk(file.fd)) {
+    return {};
+  }
+  return ::_commit(file.fd) == 0 ? std::error_code{} : error_of(errno);
+}
+
+}  // namespace vesk42::file_system

@@ -1,0 +1,91 @@
+// The result file's early-end line: its words, made and read back.
+#include "record/early_end.hpp"
+
+#include <array>
+#include <charconv>
+
+#include "questionnaire/item_bank.hpp"
+
+namespace vesk42 {
+
+namespace {
+
+constexpr std::string_view kLineStart = "The answers stopped at ";
+
+constexpr std::array kReasons{StopReason::not_a_number, StopReason::out_of_range,
+                              StopReason::input_ended, StopReason::word_too_large,
+                              StopReason::cut_short};
+
+std::string stop_reason_words(const EarlyEnd& end) {
+  switch (end.why) {
+    case StopReason::not_a_number:
+      return "not a whole number";
+    case StopReason::out_of_range:
+      return "a number out of range, kept as " + std::to_string(end.kept);
+    case StopReason::input_ended:
+      return "the input ended";
+    case StopReason::word_too_large:
+      return "a word too large to hold in memory";
+    case StopReason::cut_short:
+      return "not a whole number, cut to " + std::to_string(end.kept);
+  }
+  return {};
+}
+
+}  // namespace
+
+int first_unanswered(const EarlyEnd& end) {
+  return end.why == StopReason::out_of_range || end.why == StopReason::cut_short ? end.item + 1
+                                                                                 : end.item;
+}
+
+std::string early_end_details(const EarlyEnd& end) {
+  constexpr int kLast = static_cast<int>(kItemCount);
+  std::string details = "Q" + std::to_string(end.item) + ": " + stop_reason_words(end);
+  const int first = first_unanswered(end);
+  if (first == kLast) {
+    details += "; Q" + std::to_string(kLast) + " counts as 0";
+  } else if (first < kLast) {
+    details += "; Q" + std::to_string(first) + " to Q" + std::to_string(kLast) + " count as 0";
+  }
+  return details;
+}
+
+std::string early_end_line(const EarlyEnd& end) {
+  return std::string(kLineStart) + early_end_details(end);
+}
+
+std::optional<EarlyEnd> read_early_end(std::string_view line) {
+  if (!line.starts_with(kLineStart)) {
+    return std::nullopt;
+  }
+  const char* const end = line.data() + line.size();
+  int item = 0;
+  if (line.size() == kLineStart.size() || line[kLineStart.size()] != 'Q' ||
+      std::from_chars(line.data() + kLineStart.size() + 1, end, item).ec != std::errc{} ||
+      item < 1 || item > static_cast<int>(kItemCount)) {
+    return std::nullopt;
+  }
+  // What a number out of range was kept as, or one cut short cut to: whatever follows these
+  // words, read as a number.
+  std::int32_t kept = 0;
+  for (const std::string_view words : {"kept as ", "cut to "}) {
+    if (const auto at = line.find(words); at != std::string_view::npos) {
+      std::from_chars(line.data() + at + words.size(), end, kept);
+    }
+  }
+  // Accepted only as the program words it, every word and number in its place.
+  for (const StopReason why : kReasons) {
+    const bool keeps = why == StopReason::out_of_range || why == StopReason::cut_short;
+    if (why == StopReason::cut_short && item != static_cast<int>(kItemCount)) {
+      continue;  // only the last answer has no later item to stop at
+    }
+    const EarlyEnd candidate{item, why, keeps ? kept : 0};
+    if (early_end_line(candidate) == line) {
+      return candidate;
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace vesk42

@@ -1,0 +1,115 @@
+// CSV as RFC 4180 has it, CR LF record ends, with the bands taken from the program's own table.
+#include "study/result_table.hpp"
+
+#include <algorithm>
+#include <string>
+
+#include "questionnaire/answer_legend.hpp"
+#include "questionnaire/severity.hpp"
+#include "record/decimal.hpp"
+#include "record/result_text.hpp"
+#include "study/utc_time.hpp"
+
+namespace vesk42 {
+namespace {
+
+// A field a spreadsheet opens as a formula when it starts with one of these.
+constexpr std::string_view kFormulaStarts = "=+-@\t\r";
+
+void append_text(std::string& row, std::string_view text) {
+  std::string field;
+  if (!text.empty() && kFormulaStarts.find(text.front()) != std::string_view::npos) {
+    field += '\'';
+  }
+  field += text;
+  if (field.find_first_of(",\"\r\n") == std::string::npos) {
+    row += field;
+    return;
+  }
+  row += '"';
+  for (const char c : field) {
+    row += c;
+    if (c == '"') {
+      row += '"';
+    }
+  }
+  row += '"';
+}
+
+std::string lower(std::string_view name) {
+  std::string lowered(name);
+  std::ranges::transform(lowered, lowered.begin(), [](char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  });
+  return lowered;
+}
+
+}  // namespace
+
+void write_table_header(std::ostream& out) {
+  std::string row = "file,first_name,last_name,date";
+  for (const Item& item : kItemBank) {
+    row += ",q";
+    append_decimal(row, item.number);
+  }
+  for (const Scale scale : kResultOrder) {
+    row += ',';
+    row += lower(name_of(scale));
+  }
+  for (const Scale scale : kResultOrder) {
+    row += ',';
+    row += lower(name_of(scale));
+    row += "_band";
+  }
+  row += ",saved,out_of_range,stopped_at";
+  out << row << kRecordEnd;
+}
+
+void write_table_row(std::ostream& out, std::string_view file, const RunRecord& record,
+                     std::optional<std::int64_t> saved) {
+  std::string row;
+  append_text(row, file);
+  // A byte order mark before the first name is no part of it: an editor or a piped file put it
+  // there, and a spreadsheet would show it as a stray character.
+  for (const Word* word :
+       {&record.respondent.first_name, &record.respondent.last_name, &record.respondent.date}) {
+    std::string_view text = word->view();
+    if (word == &record.respondent.first_name && text.starts_with(kByteOrderMark)) {
+      text.remove_prefix(kByteOrderMark.size());
+    }
+    row += ',';
+    append_text(row, text);
+  }
+  for (const std::int32_t answer : record.answers) {
+    row += ',';
+    append_decimal(row, answer);
+  }
+  for (const Scale scale : kResultOrder) {
+    row += ',';
+    append_decimal(row, record.scores[scale]);
+  }
+  for (const Scale scale : kResultOrder) {
+    row += ',';
+    row += name_of(classify(scale, record.scores[scale]));
+  }
+  row += ',';
+  if (saved) {
+    append_utc_time(row, *saved);
+  }
+  row += ',';
+  const char* gap = "";
+  for (const int item : items_off_the_legend(record.answers)) {
+    row += gap;
+    row += 'Q';
+    append_decimal(row, item);
+    gap = " ";
+  }
+  row += ',';
+  if (record.stopped) {
+    row += 'Q';
+    append_decimal(row, record.stopped->item);
+  }
+  out << row << kRecordEnd;
+}
+
+}  // namespace vesk42

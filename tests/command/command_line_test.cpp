@@ -1,0 +1,135 @@
+// The command line read the GNU way: every spelling of -o, operands for --table only, and each
+// mistake told as such.
+#include "command/command_line.hpp"
+
+#include <gtest/gtest.h>
+
+namespace vesk42 {
+namespace {
+
+using Mode = CommandLine::Mode;
+
+struct LineCase {
+  std::string name;
+  std::vector<std::string_view> args;
+  Mode mode;
+  std::string output;
+  std::vector<std::string> files;
+  std::string mistake;
+  bool replace = false;
+};
+
+void PrintTo(const LineCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+const LineCase kLines[] = {
+    {"Nothing", {}, Mode::interview, "", {}, ""},
+    {"ShortOptionAndItsArgument", {"-o", "p017.txt"}, Mode::interview, "p017.txt", {}, ""},
+    {"ShortOptionJoined", {"-op017.txt"}, Mode::interview, "p017.txt", {}, ""},
+    {"LongOptionWithEquals",
+     {"--output=study/p017.txt"},
+     Mode::interview,
+     "study/p017.txt",
+     {},
+     ""},
+    {"LongOptionAndItsArgument", {"--output", "-p017.txt"}, Mode::interview, "-p017.txt", {}, ""},
+    {"TwoOutputs",
+     {"-o", "a.txt", "--output=b.txt"},
+     Mode::wrong_usage,
+     "",
+     {},
+     "only one -o (--output) may be given"},
+    {"OutputWithoutItsFile",
+     {"-o"},
+     Mode::wrong_usage,
+     "",
+     {},
+     "option requires an argument -- 'o'"},
+    {"LongOutputWithoutItsFile",
+     {"--output"},
+     Mode::wrong_usage,
+     "",
+     {},
+     "option '--output' requires an argument"},
+    {"EmptyOutput", {"--output="}, Mode::wrong_usage, "", {}, "-o (--output) needs a file name"},
+    {"Table", {"--table", "a.txt", "b.txt"}, Mode::table, "", {"a.txt", "b.txt"}, ""},
+    {"TableWithOperandsFirst",
+     {"a.txt", "--table", "b.txt"},
+     Mode::table,
+     "",
+     {"a.txt", "b.txt"},
+     ""},
+    {"TableWithADashedFileAfterTheEnd",
+     {"--table", "--", "-odd.txt"},
+     Mode::table,
+     "",
+     {"-odd.txt"},
+     ""},
+    {"TableWithoutFiles",
+     {"--table"},
+     Mode::wrong_usage,
+     "",
+     {},
+     "--table needs at least one result file or folder"},
+    {"TableAndOutput",
+     {"--table", "a.txt", "-o", "b.txt"},
+     Mode::wrong_usage,
+     "",
+     {},
+     "--table writes to the standard output and takes no -o (--output)"},
+    {"AnOperandWithoutTable",
+     {"a.txt"},
+     Mode::wrong_usage,
+     "",
+     {},
+     "unrecognized argument 'a.txt'"},
+    {"AnUnknownOption",
+     {"--verbose"},
+     Mode::wrong_usage,
+     "",
+     {},
+     "unrecognized argument '--verbose'"},
+    {"OutputThatMayReplace",
+     {"--replace", "-o", "p017.txt"},
+     Mode::interview,
+     "p017.txt",
+     {},
+     "",
+     true},
+    {"ReplaceWithoutOutput",
+     {"--replace"},
+     Mode::wrong_usage,
+     "",
+     {},
+     "--replace goes with -o (--output)"},
+    {"ReplaceHasNoShortForm", {"-r"}, Mode::wrong_usage, "", {}, "unrecognized argument '-r'"},
+    {"TableAndReplace",
+     {"--table", "a.txt", "--replace"},
+     Mode::wrong_usage,
+     "",
+     {},
+     "--replace goes with -o (--output)"},
+    {"HelpWinsOverTheRest", {"-o", "a.txt", "--version", "--help"}, Mode::help, "a.txt", {}, ""},
+    {"VersionWinsOverATable", {"--table", "a.txt", "--version"}, Mode::version, "", {}, ""},
+};
+
+class CommandLines : public ::testing::TestWithParam<LineCase> {};
+
+TEST_P(CommandLines, AreReadAsGnuProgramsReadThem) {
+  const LineCase& c = GetParam();
+  const CommandLine line = parse_command_line(c.args);
+  EXPECT_EQ(line.mode, c.mode);
+  EXPECT_EQ(line.mistake, c.mistake);
+  if (c.mode != Mode::wrong_usage) {
+    EXPECT_EQ(line.output, c.output);
+    EXPECT_EQ(line.files, c.files);
+    EXPECT_EQ(line.replace, c.replace);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(CommandLine, CommandLines, ::testing::ValuesIn(kLines),
+                         [](const auto& test) { return test.param.name; });
+
+}  // namespace
+}  // namespace vesk42
