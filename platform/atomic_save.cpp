@@ -35,21 +35,21 @@ std::error_code prepare(const std::string& path, Existing existing, std::uint64_
     return error;
   }
   // An empty file found at the end is another run's claim on the name while it saves.
-  if (save.target.record && existing == Existing::keep) {
+  if (save.target.found == file_system::Found::record && existing == Existing::keep) {
     return save.target.empty && run == Run::rehearsal ? file_system::SaveError::empty_file
                                                       : file_system::SaveError::already_exists;
   }
-  if (!save.target.stream) {
+  if (!save.target.stream()) {
     save.signals_held.emplace();
   }
-  if (save.target.replaceable) {
+  if (save.target.way == file_system::Way::replace) {
     error = file_system::create_beside(save.target, save.file);
     return error ? error : file_system::reserve(save.file, size);
   }
   // Written where it is: a rehearsal opens it and sets room aside beyond what it holds, which
   // changes none of its bytes, without waiting for another run that writes it now. Not even that
   // for a FIFO, whose reader would take an open and a close for the end of what it reads.
-  if (run == Run::rehearsal && save.target.fifo) {
+  if (run == Run::rehearsal && save.target.found == file_system::Found::fifo) {
     return {};
   }
   error = file_system::open_in_place(save.target, save.file);
@@ -85,7 +85,7 @@ std::error_code rehearse_save(const std::string& target, Existing existing, std:
   std::error_code error = prepare(target, existing, room, Run::rehearsal, save);
   // An unnamed new file takes the target's name straight from the kernel, which holds any name
   // the path took; one with a hidden name of its own has tried only part of the name.
-  if (!error && !save.target.exists && !save.file.unnamed) {
+  if (!error && !save.target.exists() && !save.file.unnamed) {
     error = file_system::try_name(save.target, save.file);
   }
   return error;  // the new file goes with `save`, and the folder is as it was

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "platform/save_steps.hpp"
+#include "platform/files.hpp"
 
 namespace vesk42::file_system {
 

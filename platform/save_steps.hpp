@@ -29,35 +29,51 @@ const std::error_category& windows_category();
 bool held_by_another_program(unsigned long code);
 #endif
 
+/// What a save finds under the target's name before anything is written.
+enum class Found {
+  nothing,  ///< no file yet: the save makes a new one
+  /// A regular file, empty or not: an empty one may be another run's claim on the name, or what
+  /// a kill left of it, and it is taken no more lightly than a record.
+  record,
+  /// A regular file that one of this program's own open files stands for (/dev/stdout >> log,
+  /// a deleted file): written where and as that file writes, and never a record.
+  open_file,
+  fifo,    ///< a FIFO, written only while a program reads it
+  device,  ///< a device, or a pipe behind a descriptor: written at its reader's pace
+};
+
+/// How the new content reaches the target.
+enum class Way {
+  replace,   ///< a new file beside the target, put in its place in one step
+  in_place,  ///< the target itself, written where it is
+};
+
 /// The file a save replaces, as found before anything is written.
 struct Target {
   std::string path;  ///< the file itself, every symbolic link on the way followed
   std::string dir;   ///< its directory, "." for a bare name
   std::string name;  ///< its name within `dir`
-  bool exists = false;
-  /// False where the directory does not let this user put a new file in its place (no new file
-  /// may be made there, or a sticky directory protects the file), or the file is no regular file
-  /// (a device): it is then written where it is.
-  bool replaceable = true;
-  bool regular = false;  ///< an existing regular file, not a device or a FIFO
-  /// A regular file, empty or not: an empty one may be another run's claim on the name, or what
-  /// a kill left of it, and it is taken no more lightly than a record.
-  bool record = false;
-  bool empty = false;  ///< a regular file of no bytes
+  Found found = Found::nothing;
+  /// In place where the directory does not let this user put a new file in the target's place
+  /// (no new file may be made there, a sticky directory protects the file, or something is
+  /// mounted on the name), and for anything that is not a record.
+  Way way = Way::replace;
+  bool empty = false;  ///< a record of no bytes
   /// The folder lets new names in but none out (chattr +a): only a file made without a name of
   /// its own can be linked in there, and nothing can be replaced.
   bool folder_append_only = false;
-  bool fifo = false;  ///< an existing FIFO, written only while a program reads it
-  /// A device, a FIFO or a socket: written where it is, at its reader's pace, and never held up
-  /// by the save's hold on signals.
-  bool stream = false;
   /// One of this program's own open descriptors, named as the file (/dev/stdout, /dev/fd/3):
-  /// written through that descriptor, where and as it writes, or -1.
+  /// written through that descriptor, or -1.
   int descriptor = -1;
   // What the replacement keeps of an existing file (POSIX only).
   unsigned mode = 0;
   long long owner = -1;
   long long group = -1;
+
+  bool exists() const { return found != Found::nothing; }
+  /// Read by another program as it is written, which may be never: written without holding
+  /// back the signals that would end the run.
+  bool stream() const { return found == Found::fifo || found == Found::device; }
 };
 
 /// Follows `path` to the file it stands for and checks that this user may write that file.
@@ -148,4 +164,3 @@ class SignalHold {
 };
 
 }  // namespace vesk42::file_system
-

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "platform/error_of.hpp"
+#include "platform/linux/descriptor.hpp"
 #include "platform/save_steps.hpp"
 
 namespace vesk42::file_system {
@@ -138,14 +139,12 @@ std::error_code copy_listed(int source, int to) {
 }
 
 std::error_code copy_extended_attributes(const std::string& from, int to) {
-  const int source = ::open(from.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-  if (source < 0) {
+  const Descriptor source(::open(from.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  if (!source.valid()) {
     // A file this user may write but not read: its own attributes cannot be read either.
     return errno == EACCES ? std::error_code{} : error_of(errno);
   }
-  const std::error_code error = copy_listed(source, to);
-  ::close(source);
-  return error;
+  return copy_listed(source.get(), to);
 }
 
 }  // namespace

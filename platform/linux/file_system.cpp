@@ -1,7 +1,5 @@
 // File operations for POSIX systems: reading a file whole with its time, writing all of a text, and
 // the save's hold on signals.
-#include "platform/save_steps.hpp"
-
 #include <cerrno>
 #include <cstdint>
 #include <fcntl.h>
@@ -9,15 +7,18 @@
 #include <unistd.h>
 
 #include "platform/linux/calls.hpp"
+#include "platform/linux/descriptor.hpp"
 #include "platform/read_to_end.hpp"
+#include "platform/save_steps.hpp"
 
 namespace vesk42::file_system {
 
 std::error_code read_whole_file(const std::string& path, std::string& content, std::size_t limit,
                                 std::optional<std::int64_t>* modified) {
   content.clear();
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) {
+  const Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
+  const int fd = file.get();
+  if (!file.valid()) {
     return last_error();
   }
   std::error_code error;
@@ -38,7 +39,6 @@ std::error_code read_whole_file(const std::string& path, std::string& content, s
   if (!error && modified != nullptr && ::fstat(fd, &status) == 0) {
     *modified = status.st_mtim.tv_sec;
   }
-  ::close(fd);
   return error;
 }
 

@@ -11,9 +11,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/save_steps.hpp"
 #include "platform/linux/access_control.hpp"
 #include "platform/linux/calls.hpp"
+#include "platform/linux/descriptor.hpp"
+#include "platform/save_steps.hpp"
 
 namespace vesk42::file_system {
 namespace {
@@ -53,16 +54,16 @@ std::error_code lock_for_writing(int fd) {
 // Without /proc (a container, a chroot) an unnamed file can still be linked by its descriptor,
 // where the kernel lets this user: tried on a file of its own, which leaves nothing behind.
 bool links_by_descriptor(const Target& target, int dir_fd) {
-  const int probe = ::openat(dir_fd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, S_IRUSR | S_IWUSR);
-  if (probe < 0) {
+  const Descriptor probe(
+      ::openat(dir_fd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, S_IRUSR | S_IWUSR));
+  if (!probe.valid()) {
     return false;
   }
   const std::string name = hidden_name(target);
-  const bool linked = ::linkat(probe, "", dir_fd, name.c_str(), AT_EMPTY_PATH) == 0;
+  const bool linked = ::linkat(probe.get(), "", dir_fd, name.c_str(), AT_EMPTY_PATH) == 0;
   if (linked) {
     ::unlinkat(dir_fd, name.c_str(), 0);
   }
-  ::close(probe);
   return linked;
 }
 
@@ -120,12 +121,12 @@ std::error_code creation_error(int dir_fd) {
     return error;
   }
   const std::string plain = "." + random_letters();
-  const int fd = ::openat(dir_fd, plain.c_str(),
-                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
-  if (fd < 0) {
+  const Descriptor made(::openat(dir_fd, plain.c_str(),
+                                 O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                                 S_IRUSR | S_IWUSR));
+  if (!made.valid()) {
     return error;
   }
-  ::close(fd);
   ::unlinkat(dir_fd, plain.c_str(), 0);
   return SaveError::unfit_name;
 }
@@ -209,7 +210,7 @@ std::error_code open_in_place(const Target& target, WrittenFile& file) {
   // Never waits: a FIFO that no program reads would hold the run for ever.
   file.fd = ::open(target.path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   if (file.fd < 0) {
-    return target.fifo && errno == ENXIO ? SaveError::no_reader : last_error();
+    return target.found == Found::fifo && errno == ENXIO ? SaveError::no_reader : last_error();
   }
   struct stat status {};
   if (::fstat(file.fd, &status) != 0) {
@@ -283,15 +284,14 @@ std::error_code try_name(const Target& target, const WrittenFile& file) {
   // other run, table or folder watcher ever sees it before the record.
   for (int attempt = 0; attempt < 8; ++attempt) {
     const std::string name = hidden_probe_name(target);
-    const int probe = ::openat(file.dir_fd, name.c_str(),
-                               O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR);
-    if (probe < 0 && errno == EEXIST) {
+    const Descriptor probe(::openat(file.dir_fd, name.c_str(),
+                                    O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR));
+    if (!probe.valid() && errno == EEXIST) {
       continue;
     }
-    if (probe < 0) {
+    if (!probe.valid()) {
       return creation_error(file.dir_fd);
     }
-    ::close(probe);
     return ::unlinkat(file.dir_fd, name.c_str(), 0) == 0 ? std::error_code{} : last_error();
   }
   return error_of(EEXIST);
@@ -310,7 +310,7 @@ std::error_code cut_after_content(const Target& target, const WrittenFile& file)
 }
 
 std::error_code copy_attributes(const Target& target, const WrittenFile& file) {
-  if (!target.exists || file.in_place) {
+  if (!target.exists() || file.in_place) {
     return {};
   }
   // A file system that cannot store an owner or a mode, or a user who may not set it, is no

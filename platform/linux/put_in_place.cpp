@@ -4,8 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/save_steps.hpp"
 #include "platform/linux/calls.hpp"
+#include "platform/linux/descriptor.hpp"
+#include "platform/save_steps.hpp"
 
 namespace vesk42::file_system {
 namespace {
@@ -65,9 +66,9 @@ std::error_code rename_without_replacing(const Target& target, WrittenFile& file
   if (!not_supported(errno)) {
     return last_error();
   }
-  const int claim = ::openat(file.dir_fd, to, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                             S_IRUSR | S_IWUSR);
-  if (claim < 0) {
+  const Descriptor claim(::openat(
+      file.dir_fd, to, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR));
+  if (!claim.valid()) {
     return errno == EEXIST ? SaveError::already_exists : last_error();
   }
   if (::renameat(file.dir_fd, from, file.dir_fd, to) != 0) {
@@ -76,15 +77,13 @@ std::error_code rename_without_replacing(const Target& target, WrittenFile& file
     // empty file over, but one given --replace may have saved there meanwhile.
     struct stat made {};
     struct stat named {};
-    if (::fstat(claim, &made) == 0 &&
+    if (::fstat(claim.get(), &made) == 0 &&
         ::fstatat(file.dir_fd, to, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
         made.st_dev == named.st_dev && made.st_ino == named.st_ino) {
       ::unlinkat(file.dir_fd, to, 0);
     }
-    ::close(claim);
     return error;
   }
-  ::close(claim);
   file.temporary_name.clear();
   return {};
 }
@@ -93,7 +92,7 @@ std::error_code rename_without_replacing(const Target& target, WrittenFile& file
 // the rename then moves over the target. Only between the two does a name exist to leave behind.
 // A save that keeps what it finds never renames: the link fails where the name is taken.
 std::error_code link_unnamed(const Target& target, WrittenFile& file, Existing existing) {
-  if (!target.exists || existing == Existing::keep) {
+  if (!target.exists() || existing == Existing::keep) {
     if (link_unnamed_as(file, target.name) == 0) {
       return {};
     }
@@ -139,10 +138,9 @@ std::error_code put_in_place(const Target& target, WrittenFile& file, Existing e
 
 void sync_directory(WrittenFile& file) {
   if (!file.in_place && file.dir_fd >= 0) {
-    const int dir = ::openat(file.dir_fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-      ::fsync(dir);
-      ::close(dir);
+    const Descriptor dir(::openat(file.dir_fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.valid()) {
+      ::fsync(dir.get());
     } else if (file.fd >= 0) {
       // A folder this user may write but not read (a drop box): its whole file system instead.
       ::syncfs(file.fd);

@@ -9,8 +9,8 @@
 #include <sys/statfs.h>
 #include <unistd.h>
 
-#include "platform/save_steps.hpp"
 #include "platform/linux/calls.hpp"
+#include "platform/save_steps.hpp"
 
 namespace vesk42::file_system {
 namespace {
@@ -189,13 +189,13 @@ Target find_target(const std::string& path, std::error_code& error) {
     target = Target{};
     target.path = path;
     kernel_link = false;
-    target.exists = follow_to_the_file(target, status, kernel_link, error);
+    const bool found = follow_to_the_file(target, status, kernel_link, error);
     target.dir = directory_of(target.path);
     target.name = name_of(target.path);
     if (error) {
       return target;
     }
-    if (!target.exists) {
+    if (!found) {
       // A new record can still be linked in whole; whether it can is the new file's to tell.
       target.folder_append_only = append_only(target.dir);
       return target;
@@ -215,19 +215,21 @@ Target find_target(const std::string& path, std::error_code& error) {
   target.mode = status.st_mode & 07777U;
   target.owner = status.st_uid;
   target.group = status.st_gid;
-  target.regular = S_ISREG(status.st_mode);
-  target.fifo = S_ISFIFO(status.st_mode);
-  target.stream = !target.regular;
   // What an open file stands for is written where it is: never replaced, never a record.
-  target.record = target.regular && !kernel_link;
-  target.empty = target.record && status.st_size == 0;
+  if (S_ISREG(status.st_mode)) {
+    target.found = kernel_link ? Found::open_file : Found::record;
+  } else {
+    target.found = S_ISFIFO(status.st_mode) ? Found::fifo : Found::device;
+  }
+  target.empty = target.found == Found::record && status.st_size == 0;
   // A file mounted over its name (a container's volume) cannot be renamed over: only written.
-  target.replaceable = target.regular && !kernel_link && !mount_point(target.path) &&
-                       directory_allows_replacing(target);
+  const bool replaceable = target.found == Found::record && !mount_point(target.path) &&
+                           directory_allows_replacing(target);
+  target.way = replaceable ? Way::replace : Way::in_place;
   target.folder_append_only = append_only(target.dir);
-  if (target.replaceable && target.folder_append_only) {
+  if (replaceable && target.folder_append_only) {
     error = error_of(EPERM);
-  } else if (target.replaceable) {
+  } else if (replaceable) {
     error = removal_refused(AT_FDCWD, target.path.c_str());
   }
   return target;

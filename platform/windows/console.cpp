@@ -7,8 +7,8 @@
 #include <io.h>
 #include <windows.h>
 
-#include "platform/save_steps.hpp"
 #include "platform/own_window.hpp"
+#include "platform/save_steps.hpp"
 #include "platform/utf16.hpp"
 
 namespace vesk42 {

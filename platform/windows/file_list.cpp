@@ -14,14 +14,14 @@ namespace vesk42::file_system {
 namespace {
 
 /// One regular file found in a folder.
-struct Found {
+struct ListedFile {
   std::wstring name;
   bool hidden;
 };
 
 /// The regular files that `pattern` (a native path whose last part may hold wildcards) finds,
 /// unsorted; none where the pattern's folder is missing.
-std::error_code find_files(const std::wstring& pattern, std::vector<Found>& found) {
+std::error_code find_files(const std::wstring& pattern, std::vector<ListedFile>& found) {
   WIN32_FIND_DATAW data{};
   const HANDLE search = ::FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &data,
                                            FindExSearchNameMatch, nullptr, 0);
@@ -69,7 +69,7 @@ std::error_code files_named_by(const std::string& argument,
   if (const std::error_code error = native_path(argument, native)) {
     return error;
   }
-  std::vector<Found> found;
+  std::vector<ListedFile> found;
   std::vector<std::string> names;
   if (has_wildcards(argument)) {
     listing.wildcard = true;
@@ -79,7 +79,7 @@ std::error_code files_named_by(const std::string& argument,
     // Windows also matches the pattern against a file's short 8.3 name, which would take
     // "p1.txt~" for "*.txt": only the long name counts.
     const std::string pattern = folded(native.substr(native.find_last_of(L"\\/") + 1));
-    for (const Found& file : found) {
+    for (const ListedFile& file : found) {
       if (matches_wildcards(pattern, folded(file.name))) {
         names.push_back(utf8_of(file.name));
       }
@@ -96,7 +96,7 @@ std::error_code files_named_by(const std::string& argument,
   if (const std::error_code error = find_files(native + L"\\*", found)) {
     return error;
   }
-  for (const Found& file : found) {
+  for (const ListedFile& file : found) {
     const std::string name = utf8_of(file.name);
     if (wanted(name)) {
       names.push_back(name);

@@ -2,8 +2,6 @@
 // its errors, reading a file whole, its time, writing all of a text, the save's hold on the
 // console's events, and the helpers the save's halves share. Every name is the program's UTF-8
 // converted exactly to UTF-16; no code page comes between.
-#include "platform/save_steps.hpp"
-
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -19,6 +17,7 @@
 #include <windows.h>
 
 #include "platform/read_to_end.hpp"
+#include "platform/save_steps.hpp"
 #include "platform/windows/calls.hpp"
 #include "platform/windows/names.hpp"
 

@@ -80,7 +80,7 @@ std::error_code put_in_place(const Target& target, WrittenFile& file, Existing e
                           nullptr, nullptr) != 0;
   };
   // Without leave to replace, whatever was found at the start, only the move that never replaces.
-  std::error_code error = target.exists && existing == Existing::replace
+  std::error_code error = target.exists() && existing == Existing::replace
                               ? retry_while_held(replace)
                               : retry_while_held(move_in);
   if (error == std::errc::file_exists && existing == Existing::keep) {

@@ -81,9 +81,8 @@ Target find_target(const std::string& path, std::error_code& error) {
     // Written where it is, as /dev/null is on other systems; no other device is a place for a
     // result (a console, a printer, a serial port), nor is a name that only Windows' old rules
     // turn into the null device (nul.txt, sub\nul.txt): the record would vanish unseen.
-    target.exists = true;
-    target.replaceable = false;
-    target.stream = true;
+    target.found = Found::device;
+    target.way = Way::in_place;
     if (!names_the_null_device(native) || !is_null_device_name(path)) {
       error = SaveError::device;
     }
@@ -98,7 +97,6 @@ Target find_target(const std::string& path, std::error_code& error) {
     error = not_found(path, code);
     return target;
   }
-  target.exists = true;
   // Windows says only "access denied" when a folder is in the way; name the real cause.
   if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
     error = error_of(EISDIR);
@@ -119,9 +117,8 @@ Target find_target(const std::string& path, std::error_code& error) {
   if ((data.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0) {
     error = error_of(EACCES);  // as writing it in place would have been refused
   }
-  target.regular = true;
   // An empty file may be another run's claim on the name: taken no more lightly than a record.
-  target.record = true;
+  target.found = Found::record;
   target.empty = data.nFileSizeHigh == 0 && data.nFileSizeLow == 0;
   return target;
 }
