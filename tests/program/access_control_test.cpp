@@ -71,11 +71,11 @@ class AccessControl : public ::testing::Test {
 
   void run_ordinary() {
     ChildProcess program(program_command(), scratch_.path());
-    program.write(read_file(kOrdinary / "input"));
+    program.write(ordinary_input());
     program.close_input();
     ASSERT_EQ(program.wait(), 0) << program.err();
     EXPECT_EQ(program.err(), "");
-    EXPECT_EQ(read_file(target_), read_file(kOrdinary / "vesk42result.txt"));
+    EXPECT_EQ(read_file(target_), ordinary_record());
     EXPECT_EQ(scratch_.entries(), std::vector<std::string>{"vesk42result.txt"});
   }
 
@@ -134,10 +134,10 @@ TEST_F(AccessControl, AttributesTheSystemListsToLeaveAreLeftAndAnEmptyValueIsKep
     command.push_back(part);
   }
   ChildProcess program(command, scratch_.path());
-  program.write(read_file(kOrdinary / "input"));
+  program.write(ordinary_input());
   program.close_input();
   ASSERT_EQ(program.wait(), 0) << program.err();
-  EXPECT_EQ(read_file(target_), read_file(kOrdinary / "vesk42result.txt"));
+  EXPECT_EQ(read_file(target_), ordinary_record());
   EXPECT_EQ(attribute_of(target_, "user.study"), "P017");
   EXPECT_EQ(attribute_of(target_, "user.Beagle.hit"), "(none)") << "a listed attribute was copied";
   EXPECT_EQ(attribute_of(target_, "user.empty"), "") << "an empty attribute was lost";
@@ -174,11 +174,11 @@ TEST_P(SecurityAttribute, IsCopiedWhereTheUserMaySetItAndTheSaveGoesOnWhereNot) 
     command = program_as_nobody(scratch_.path());
   }
   ChildProcess program(command, dir);
-  program.write(read_file(kOrdinary / "input"));
+  program.write(ordinary_input());
   program.close_input();
   ASSERT_EQ(program.wait(), 0) << program.err();
   EXPECT_EQ(program.err(), "");
-  EXPECT_EQ(read_file(target), read_file(kOrdinary / "vesk42result.txt"));
+  EXPECT_EQ(read_file(target), ordinary_record());
   EXPECT_EQ(attribute_of(target, "security.vesk42study"), GetParam().kept);
   EXPECT_EQ(entries_of(dir), std::vector<std::string>{"vesk42result.txt"});
 }

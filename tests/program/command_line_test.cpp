@@ -128,12 +128,12 @@ TEST_P(UnwritableOutput, IsReportedAtTheEnd) {
   }
   ScratchDir dir;
   write_file(dir.path() / "vesk42result.txt", kEarlier);
-  write_file(dir.path() / "saved.txt", platform_text(read_file(kOrdinary / "vesk42result.txt")));
+  write_file(dir.path() / "saved.txt", platform_text(ordinary_record()));
   std::vector<std::string> command = program_command();
   command.insert(command.end(), task.args.begin(), task.args.end());
   ChildProcess program(command, dir.path(), failure.in_child);
   if (task.interview) {
-    program.write(platform_text(read_file(kOrdinary / "input")));
+    program.write(platform_text(ordinary_input()));
   }
   program.close_input();
   EXPECT_EQ(program.wait(), 1);
@@ -142,7 +142,7 @@ TEST_P(UnwritableOutput, IsReportedAtTheEnd) {
   EXPECT_EQ(dir.entries(), (std::vector<std::string>{"saved.txt", "vesk42result.txt"}));
   // The run's result is saved all the same; nothing else touches the file.
   EXPECT_EQ(read_file(dir.path() / "vesk42result.txt"),
-            task.interview ? platform_text(read_file(kOrdinary / "vesk42result.txt")) : kEarlier);
+            task.interview ? platform_text(ordinary_record()) : kEarlier);
 }
 
 INSTANTIATE_TEST_SUITE_P(

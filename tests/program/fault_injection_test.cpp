@@ -25,8 +25,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const char* const kStrace = "/usr/bin/strace";
-
 /// One way through the save, set up in a fresh folder before each run.
 struct SavePath {
   std::string name;
@@ -120,17 +118,10 @@ Outcome run(const SavePath& path, const std::vector<std::string>& prefix,
   std::vector<std::string> command = prefix;
   if (path.in_place) {
     ::chmod(scratch.path().c_str(), 0755);
-    fs::copy_file(program_command().front(), scratch.path() / "vesk42");
-    for (const std::string& part : {std::string("/usr/bin/setpriv"), std::string("--reuid=65534"),
-                                    std::string("--regid=65534"), std::string("--clear-groups"),
-                                    (scratch.path() / "vesk42").string()}) {
-      command.push_back(part);
-    }
-  } else {
-    for (const std::string& part : program_command()) {
-      command.push_back(part);
-    }
   }
+  const std::vector<std::string> runner =
+      path.in_place ? program_as_nobody(scratch.path()) : program_command();
+  command.insert(command.end(), runner.begin(), runner.end());
   path.prepare(dir);
   const std::set<std::string> before = names_in(dir);
   const std::string input = (kOrdinary / "input").string();
@@ -152,7 +143,7 @@ Outcome run(const SavePath& path, const std::vector<std::string>& prefix,
   return outcome;
 }
 
-std::vector<std::string> traced(const std::vector<std::string>& options) {
+std::vector<std::string> under_strace(const std::vector<std::string>& options) {
   std::vector<std::string> command{kStrace, "-qq"};
   command.insert(command.end(), options.begin(), options.end());
   return command;
@@ -167,7 +158,7 @@ std::vector<Call> trace_the_save(const SavePath& path, const std::vector<std::st
   const fs::path trace = dir.path() / "trace";
   std::vector<std::string> options{"-s", "100000", "-o", trace.string()};
   options.insert(options.end(), forced.begin(), forced.end());
-  const Outcome clean = run(path, traced(options));
+  const Outcome clean = run(path, under_strace(options));
   EXPECT_EQ(clean.status, 0) << clean.err;
 
   std::vector<std::string> lines;
@@ -350,8 +341,8 @@ class SaveUnderFaults : public ::testing::TestWithParam<SavePath> {
     path_ = trace_path(GetParam());
     ASSERT_FALSE(path_.calls.empty());
     before_ = GetParam().earlier ? kEarlier : "";
-    expected_out_ = read_file(kOrdinary / "stdout");
-    expected_file_ = read_file(kOrdinary / "vesk42result.txt");
+    expected_out_ = ordinary_dialogue();
+    expected_file_ = ordinary_record();
   }
 
   /// A run with `injection` on top of what the path always carries. One that ends by a signal
@@ -362,7 +353,7 @@ class SaveUnderFaults : public ::testing::TestWithParam<SavePath> {
     std::vector<std::string> options{"-o", trace.string()};
     options.insert(options.end(), path_.forced.begin(), path_.forced.end());
     options.insert(options.end(), {"-e", "inject=" + injection});
-    Outcome outcome = run(GetParam(), traced(options));
+    Outcome outcome = run(GetParam(), under_strace(options));
     if (outcome.status == -1 && fs::exists(trace)) {
       const std::string calls = read_file(trace);
       outcome.last_calls =
@@ -596,7 +587,7 @@ TEST(SaveUnderALimit, AFileSizeLimitIsReportedLikeAFullDisk) {
   });
   EXPECT_EQ(got.status, 1);
   EXPECT_EQ(got.err, "vesk42: cannot save vesk42result.txt: File too large\n");
-  EXPECT_EQ(got.out, read_file(kOrdinary / "stdout"));
+  EXPECT_EQ(got.out, ordinary_dialogue());
   EXPECT_EQ(got.file, kEarlier);
   EXPECT_EQ(got.strays, std::vector<std::string>{});
 }

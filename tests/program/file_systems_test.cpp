@@ -142,7 +142,7 @@ class OnFileSystem : public ::testing::TestWithParam<FileSystem> {
     std::vector<std::string> command = program_command();
     command.insert(command.end(), args.begin(), args.end());
     ChildProcess program(command, run_dir(), in_child);
-    program.write(read_file(kOrdinary / "input"));
+    program.write(ordinary_input());
     program.close_input();
     const int status = program.wait();
     return {status, program.out(), program.err()};
@@ -150,9 +150,9 @@ class OnFileSystem : public ::testing::TestWithParam<FileSystem> {
 
   void expect_saved(const Saved& saved, const std::vector<std::string>& entries) {
     EXPECT_EQ(saved.status, 0) << saved.err;
-    EXPECT_EQ(saved.out, read_file(kOrdinary / "stdout"));
+    EXPECT_EQ(saved.out, ordinary_dialogue());
     EXPECT_EQ(saved.err, "");
-    EXPECT_EQ(read_file(run_dir() / "vesk42result.txt"), read_file(kOrdinary / "vesk42result.txt"));
+    EXPECT_EQ(read_file(run_dir() / "vesk42result.txt"), ordinary_record());
     EXPECT_EQ(entries_of(run_dir()), entries);
   }
 
@@ -162,8 +162,7 @@ class OnFileSystem : public ::testing::TestWithParam<FileSystem> {
 
   void expect_refused(const Saved& saved, const std::string& reason, Refused when) {
     EXPECT_EQ(saved.status, 1);
-    EXPECT_EQ(saved.out,
-              when == Refused::at_the_end ? read_file(kOrdinary / "stdout") : std::string());
+    EXPECT_EQ(saved.out, when == Refused::at_the_end ? ordinary_dialogue() : std::string());
     EXPECT_EQ(saved.err, "vesk42: cannot save vesk42result.txt: " + reason + "\n");
     EXPECT_EQ(read_file(run_dir() / "vesk42result.txt"), kEarlier);
     EXPECT_EQ(entries_of(run_dir()), std::vector<std::string>{"vesk42result.txt"});
@@ -190,7 +189,7 @@ TEST_P(OnFileSystem, ASaveThroughASymbolicLink) {
   write_file(run_dir() / "real.txt", kEarlier);
   expect_saved(save(), {"real.txt", "vesk42result.txt"});
   EXPECT_EQ(fs::read_symlink(run_dir() / "vesk42result.txt"), "real.txt");
-  EXPECT_EQ(read_file(run_dir() / "real.txt"), read_file(kOrdinary / "vesk42result.txt"));
+  EXPECT_EQ(read_file(run_dir() / "real.txt"), ordinary_record());
 }
 
 TEST_P(OnFileSystem, KeepsTheAclAndAttributesItCanStoreAndSkipsTheRest) {
@@ -248,7 +247,7 @@ TEST_P(OnFileSystem, AFileWrittenInPlaceOnAFullVolumeIsLeftAsItWas) {
   ASSERT_EQ(::chmod(run_dir().c_str(), 0555), 0);
   shell("dd if=/dev/zero of=$MNT/filler bs=4k 2>/dev/null; sync", scratch_.path());
   // A record longer than the earlier file's block: it needs room the volume no longer has.
-  std::string input = read_file(kOrdinary / "input");
+  std::string input = ordinary_input();
   input = std::string(16 * 1024, 'A') + input.substr(input.find_first_of(" \n"));
   ChildProcess program(program_as_nobody(scratch_.path()), run_dir());
   program.write(input);
@@ -272,7 +271,7 @@ TEST_P(OnFileSystem, ALongNameInAnyScriptIsSavedWithAHiddenNameCutBetweenCharact
   }
   const Saved saved = save({"--replace", "-o", name});
   EXPECT_EQ(saved.status, 0) << saved.err;
-  EXPECT_EQ(read_file(run_dir() / name), read_file(kOrdinary / "vesk42result.txt"));
+  EXPECT_EQ(read_file(run_dir() / name), ordinary_record());
   EXPECT_EQ(entries_of(run_dir()), std::vector<std::string>{name});
 }
 
@@ -324,7 +323,7 @@ TEST_P(OnFileSystem, AWriteOnceFolderTakesANewRecordLinkedInWhole) {
   ASSERT_EQ(shell("chattr -a $MNT/run", scratch_.path()).status, 0);
   EXPECT_EQ(saved.status, 0) << saved.err;
   EXPECT_EQ(saved.err, "");
-  EXPECT_EQ(read_file(run_dir() / "p017.txt"), read_file(kOrdinary / "vesk42result.txt"));
+  EXPECT_EQ(read_file(run_dir() / "p017.txt"), ordinary_record());
   EXPECT_EQ(entries, std::vector<std::string>{"p017.txt"});
 }
 
@@ -344,7 +343,7 @@ TEST_P(OnFileSystem, AFolderWhereNothingMayBeRemovedIsToldBeforeTheFirstQuestion
   const Saved saved = save({"-o", "p017.txt"}, sandbox);
   if (!GetParam().fuse) {
     EXPECT_EQ(saved.status, 0) << saved.err;
-    EXPECT_EQ(read_file(run_dir() / "p017.txt"), read_file(kOrdinary / "vesk42result.txt"));
+    EXPECT_EQ(read_file(run_dir() / "p017.txt"), ordinary_record());
     EXPECT_EQ(entries_of(run_dir()), std::vector<std::string>{"p017.txt"});
     return;
   }
@@ -390,7 +389,7 @@ TEST_P(OnFileSystem, AFileWrittenInPlaceWithNoRoomForAnyRecordIsRefusedBeforeThe
     SCOPED_TRACE(c.name);
     const std::string before = read_file(run_dir() / c.file);
     ChildProcess program(c.command, run_dir());
-    program.write(read_file(kOrdinary / "input"));
+    program.write(ordinary_input());
     program.close_input();
     EXPECT_EQ(program.wait(), 1);
     EXPECT_TRUE(program.err().ends_with(": No space left on device\n")) << program.err();
@@ -408,7 +407,7 @@ TEST_P(OnFileSystem, ANameTheFileSystemCannotHoldIsRefusedBeforeTheFirstQuestion
     const Saved saved = save({"-o", name});
     if (!GetParam().windows_names) {
       EXPECT_EQ(saved.status, 0) << saved.err;
-      EXPECT_EQ(read_file(run_dir() / name), read_file(kOrdinary / "vesk42result.txt"));
+      EXPECT_EQ(read_file(run_dir() / name), ordinary_record());
       fs::remove(run_dir() / name);
       continue;
     }
@@ -447,15 +446,11 @@ TEST_P(OnFileSystem, ARecordSavedUnderTheSameNameWhileTheSaveNamesItsFileIsKept)
     fs::remove(run_dir() / "p017.txt");
     const fs::path trace = scratch_.path() / "trace";
     fs::remove(trace);
-    std::vector<std::string> command{"strace", "-qq",
-                                     "-o",     trace.string(),
-                                     "-e",     "inject=" + race.calls + ":delay_enter=3000000"};
-    for (const std::string& part : program_command()) {
-      command.push_back(part);
-    }
+    std::vector<std::string> command =
+        traced(trace, {"-e", "inject=" + race.calls + ":delay_enter=3000000"});
     command.insert(command.end(), {"-o", "p017.txt"});
     ChildProcess program(command, run_dir());
-    program.write(read_file(kOrdinary / "input"));
+    program.write(ordinary_input());
     program.close_input();
     ASSERT_TRUE(program.wait_until([&] {
       return fs::exists(trace) && read_file(trace).find(race.trigger) != std::string::npos;
@@ -475,7 +470,7 @@ TEST_P(OnFileSystem, ARecordSavedUnderTheSameNameWhileTheSaveNamesItsFileIsKept)
       EXPECT_EQ(read_file(run_dir() / "p017.txt"), kEarlier);
     } else {
       EXPECT_EQ(status, 0) << program.err();
-      EXPECT_EQ(read_file(run_dir() / "p017.txt"), read_file(kOrdinary / "vesk42result.txt"));
+      EXPECT_EQ(read_file(run_dir() / "p017.txt"), ordinary_record());
     }
     EXPECT_EQ(entries_of(run_dir()), std::vector<std::string>{"p017.txt"});
   }
@@ -487,17 +482,13 @@ TEST_P(OnFileSystem, ANameTakenDuringTheCheckIsReplacedByTheDefaultRun) {
   // check has found the name free and tries nothing more under it, and the default run, which
   // replaces the usual file, goes on to the end and saves.
   const fs::path trace = scratch_.path() / "trace";
-  std::vector<std::string> command{
-      "strace", "-qq", "-o", trace.string(), "-e", "inject=fallocate:delay_enter=3000000:when=1"};
-  for (const std::string& part : program_command()) {
-    command.push_back(part);
-  }
-  ChildProcess program(command, run_dir());
+  ChildProcess program(traced(trace, {"-e", "inject=fallocate:delay_enter=3000000:when=1"}),
+                       run_dir());
   ASSERT_TRUE(program.wait_until([&] {
     return fs::exists(trace) && read_file(trace).find("RLIMIT_FSIZE") != std::string::npos;
   })) << program.err();
   write_file(run_dir() / "vesk42result.txt", kEarlier);
-  program.write(read_file(kOrdinary / "input"));
+  program.write(ordinary_input());
   program.close_input();
   expect_saved({program.wait(), program.out(), program.err()}, {"vesk42result.txt"});
 }
@@ -512,12 +503,12 @@ TEST_P(OnFileSystem, ARecordAppendedThroughTheStandardOutputHasNothingBeforeIt) 
   std::vector<std::string> command{"/bin/sh", "-c", "exec \"$@\" -o /dev/stdout >>log.txt", "sh"};
   const std::vector<std::string> program = program_command();
   command.insert(command.end(), program.begin(), program.end());
-  const Finished got = run_to_end(command, run_dir(), read_file(kOrdinary / "input"));
+  const Finished got = run_to_end(command, run_dir(), ordinary_input());
   EXPECT_EQ(got.status, 0) << got.err;
   const std::string log = read_file(run_dir() / "log.txt");
   EXPECT_TRUE(log.starts_with("an earlier line\nHello how are you?")) << log.substr(0, 40);
   EXPECT_EQ(log.find('\0'), std::string::npos) << "zeros were written into the log";
-  EXPECT_NE(log.find(read_file(kOrdinary / "vesk42result.txt")), std::string::npos);
+  EXPECT_NE(log.find(ordinary_record()), std::string::npos);
 }
 
 TEST_P(OnFileSystem, TheCheckBeforeTheFirstQuestionNeverMakesTheResultsName) {
@@ -533,25 +524,14 @@ TEST_P(OnFileSystem, TheCheckBeforeTheFirstQuestionNeverMakesTheResultsName) {
   EXPECT_EQ(entries_of(run_dir()), std::vector<std::string>{});
 }
 
-/// The ordinary input or record with another first name, which each holds in two places.
-std::string with_first_name(const std::string& text, const std::string& name) {
-  const std::string old = text.substr(0, text.find_first_of(" \t\n"));
-  std::string named;
-  std::size_t from = 0;
-  for (std::size_t at; (at = text.find(old, from)) != std::string::npos; from = at + old.size()) {
-    named += text.substr(from, at - from) + name;
-  }
-  return named + text.substr(from);
-}
-
 TEST_P(OnFileSystem, RunsWithOneNameStartedTogetherKeepOneRecordAndTheOthersSaySo) {
   // Eight operators give the same number at once, round after round, while a colleague makes
   // the study's table again and again. One run keeps its record; every other is told; the table
   // never meets anything but records.
   constexpr int kRuns = 8;
   constexpr int kRounds = 20;
-  const std::string input = read_file(kOrdinary / "input");
-  const std::string record = read_file(kOrdinary / "vesk42result.txt");
+  const std::string input = ordinary_input();
+  const std::string record = ordinary_record();
   for (int round = 0; round < kRounds; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
     fs::remove(run_dir() / "p017.txt");

@@ -83,12 +83,12 @@ TEST(ResultFile, ALastNameLongerThanTheBufferKeepsItsPlace) {
   };
   ScratchDir dir;
   ChildProcess program(program_command(), dir.path());
-  program.write(platform_text(renamed(read_file(kOrdinary / "input"))));
+  program.write(platform_text(renamed(ordinary_input())));
   program.close_input();
   ASSERT_EQ(program.wait(), 0) << program.err();
-  EXPECT_EQ(program.out(), platform_text(read_file(kOrdinary / "stdout")));
+  EXPECT_EQ(program.out(), platform_text(ordinary_dialogue()));
   const std::string saved = read_file(dir.path() / "vesk42result.txt");
-  EXPECT_TRUE(saved == platform_text(renamed(read_file(kOrdinary / "vesk42result.txt"))))
+  EXPECT_TRUE(saved == platform_text(renamed(ordinary_record())))
       << "the file starts " << saved.substr(0, 40);
 }
 

@@ -71,14 +71,14 @@ bool pausing(pid_t pid) {
 TEST_F(InPlaceLock, HeldThroughoutIsWaitedOutThenNamedAndTheFileKept) {
   const auto started = std::chrono::steady_clock::now();
   ChildProcess program(as_runner(), dir());
-  program.write(read_file(kOrdinary / "input"));
+  program.write(ordinary_input());
   program.close_input();
   // Never for ever: it gives up, and says why.
   ASSERT_EQ(program.wait(), 1) << "it waited for the lock beyond all patience";
   const auto waited = std::chrono::steady_clock::now() - started;
   EXPECT_EQ(program.err(),
             "vesk42: cannot save vesk42result.txt: the file is open in another program\n");
-  EXPECT_EQ(program.out(), read_file(kOrdinary / "stdout"));
+  EXPECT_EQ(program.out(), ordinary_dialogue());
   EXPECT_EQ(read_file(target()), kEarlier);
   // A lower bound only: a busy machine can make the wait longer, never shorter.
   EXPECT_GE(waited, kLeastWait) << "it gave up after "
@@ -88,7 +88,7 @@ TEST_F(InPlaceLock, HeldThroughoutIsWaitedOutThenNamedAndTheFileKept) {
 
 TEST_F(InPlaceLock, LetGoWhileTheProgramWaitsLetsTheSaveGoAhead) {
   ChildProcess program(as_runner(), dir());
-  program.write(read_file(kOrdinary / "input"));
+  program.write(ordinary_input());
   // Seen pausing for the lock, which it gives up only after several seconds.
   ASSERT_TRUE(program.wait_until([&] { return pausing(program.pid()); }))
       << "it never waited for the lock";
@@ -96,7 +96,7 @@ TEST_F(InPlaceLock, LetGoWhileTheProgramWaitsLetsTheSaveGoAhead) {
   program.close_input();
   ASSERT_EQ(program.wait(), 0) << program.err();
   EXPECT_EQ(program.err(), "");
-  EXPECT_EQ(read_file(target()), read_file(kOrdinary / "vesk42result.txt"));
+  EXPECT_EQ(read_file(target()), ordinary_record());
 }
 
 }  // namespace

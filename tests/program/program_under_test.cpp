@@ -3,6 +3,8 @@
 
 #include <cstdlib>
 
+#include "support/scratch_dir.hpp"
+
 namespace vesk42::testing {
 namespace {
 
@@ -63,6 +65,44 @@ std::string platform_text(std::string_view text) {
     converted += c;
   }
   return converted;
+}
+
+std::string ordinary_input() {
+  return read_file(kOrdinary / "input");
+}
+
+std::string ordinary_dialogue() {
+  return read_file(kOrdinary / "stdout");
+}
+
+std::string ordinary_record() {
+  return read_file(kOrdinary / "vesk42result.txt");
+}
+
+std::string with_first_name(const std::string& text, const std::string& name) {
+  const std::string old = text.substr(0, text.find_first_of(" \t\n"));
+  std::string named;
+  std::size_t from = 0;
+  for (std::size_t at; (at = text.find(old, from)) != std::string::npos; from = at + old.size()) {
+    named += text.substr(from, at - from) + name;
+  }
+  return named + text.substr(from);
+}
+
+Finished shell_run(const std::filesystem::path& dir, const std::string& line,
+                   const std::vector<std::string>& program) {
+  std::vector<std::string> command{"/bin/sh", "-c", line, "sh"};
+  command.insert(command.end(), program.begin(), program.end());
+  return run_to_end(command, dir, ordinary_input());
+}
+
+std::vector<std::string> traced(const std::filesystem::path& trace,
+                                const std::vector<std::string>& options,
+                                const std::vector<std::string>& program) {
+  std::vector<std::string> command{kStrace, "-qq", "-o", trace.string()};
+  command.insert(command.end(), options.begin(), options.end());
+  command.insert(command.end(), program.begin(), program.end());
+  return command;
 }
 
 }  // namespace vesk42::testing

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "child_process.hpp"
+
 namespace vesk42::testing {
 
 /// True when this build, the program's with it, runs under AddressSanitizer.
@@ -46,6 +48,28 @@ std::vector<std::string> files_tabled(const std::string& out);
 
 /// `text` with its line ends as the program's platform writes them, and as its console types them.
 std::string platform_text(std::string_view text);
+
+/// The ordinary run as recorded on Linux: the answers typed, the dialogue shown, the record saved.
+std::string ordinary_input();
+std::string ordinary_dialogue();
+std::string ordinary_record();
+
+/// The ordinary input or record with another first name, in every place it holds it.
+std::string with_first_name(const std::string& text, const std::string& name);
+
+/// A POSIX shell line run in `dir`, with `program` as its arguments ("$@") and the ordinary
+/// answers on its standard input.
+Finished shell_run(const std::filesystem::path& dir, const std::string& line,
+                   const std::vector<std::string>& program = program_command());
+
+/// strace, where the tests that trace the program find it.
+inline constexpr const char* kStrace = "/usr/bin/strace";
+
+/// `program` run by strace, quietly, writing its trace to `trace`, with `options` (such as
+/// "-e", "inject=...") before it.
+std::vector<std::string> traced(const std::filesystem::path& trace,
+                                const std::vector<std::string>& options,
+                                const std::vector<std::string>& program = program_command());
 
 }  // namespace vesk42::testing
 

@@ -293,7 +293,7 @@ TEST_P(BeforeTheFirstQuestion, TheSaveIsRefusedExactlyWhereItWouldFail) {
   auto before = snapshot(d);
 
   ChildProcess program(command, d / "run");
-  program.write(platform_text(read_file(kOrdinary / "input")));
+  program.write(platform_text(ordinary_input()));
   program.close_input();
   const int status = program.wait();
   if (!row.refused.empty()) {
@@ -302,10 +302,10 @@ TEST_P(BeforeTheFirstQuestion, TheSaveIsRefusedExactlyWhereItWouldFail) {
     EXPECT_EQ(program.err(), platform_text("vesk42: " + row.refused + "\n"));
   } else {
     EXPECT_EQ(status, 0) << program.err();
-    EXPECT_EQ(program.out(), platform_text(read_file(kOrdinary / "stdout")));
+    EXPECT_EQ(program.out(), platform_text(ordinary_dialogue()));
     EXPECT_EQ(program.err(), "");
     if (!row.written.empty()) {
-      before[row.written] = platform_text(read_file(kOrdinary / "vesk42result.txt"));
+      before[row.written] = platform_text(ordinary_record());
     }
   }
   // Everything else is as it was: no stray file, every earlier file and link untouched.
@@ -320,7 +320,7 @@ Finished ordinary_run(const fs::path& dir, const std::vector<std::string>& args,
                       const std::function<void()>& in_child = {}) {
   std::vector<std::string> command = program_command();
   command.insert(command.end(), args.begin(), args.end());
-  return run_to_end(command, dir, platform_text(read_file(kOrdinary / "input")), in_child);
+  return run_to_end(command, dir, platform_text(ordinary_input()), in_child);
 }
 
 TEST(BeforeTheFirstQuestionRoom, IsWhatTheShortestRecordNeedsNoMore) {
@@ -335,7 +335,7 @@ TEST(BeforeTheFirstQuestionRoom, IsWhatTheShortestRecordNeedsNoMore) {
     });
     if (saved) {
       EXPECT_EQ(got.status, 0) << got.err;
-      EXPECT_EQ(read_file(scratch.path() / "p017.txt"), read_file(kOrdinary / "vesk42result.txt"));
+      EXPECT_EQ(read_file(scratch.path() / "p017.txt"), ordinary_record());
     } else {
       EXPECT_EQ(got.status, 1);
       EXPECT_EQ(got.out, "") << "the respondent was asked for answers that cannot be kept";
@@ -362,8 +362,7 @@ TEST(BeforeTheFirstQuestionMount, AFileMountedOverItsNameIsWrittenInPlace) {
   static_cast<void>(std::system(("umount " + run).c_str()));
   EXPECT_EQ(got.status, 0) << got.err;
   EXPECT_EQ(got.err, "");
-  EXPECT_EQ(read_file(scratch.path() / "volume.txt"),
-            platform_text(read_file(kOrdinary / "vesk42result.txt")));
+  EXPECT_EQ(read_file(scratch.path() / "volume.txt"), platform_text(ordinary_record()));
   EXPECT_EQ(entries_of(scratch.path() / "run"), std::vector<std::string>{"vesk42result.txt"});
 }
 
@@ -375,7 +374,7 @@ TEST(AtTheEnd, AFolderMadeUnderTheNameGivenByOutputIsWordedAsTheCheckWordsIt) {
   ChildProcess program(command, scratch.path());
   ASSERT_TRUE(program.waiting_for_input()) << program.err();
   fs::create_directory(scratch.path() / "p017.txt");
-  program.write(platform_text(read_file(kOrdinary / "input")));
+  program.write(platform_text(ordinary_input()));
   program.close_input();
   EXPECT_EQ(program.wait(), 1);
   EXPECT_EQ(program.err(),

@@ -230,17 +230,17 @@ TEST_P(Replacement, KeepsWhatAnInPlaceWriteWouldHaveKept) {
     shown = "run/vesk42result.txt";
   }
   ChildProcess program(command, cwd, [] { ::umask(0); });
-  program.write(read_file(kOrdinary / "input"));
+  program.write(ordinary_input());
   program.close_input();
   ASSERT_EQ(program.wait(), want.status) << program.err();
   // What the save would refuse is refused before the first question.
-  EXPECT_EQ(program.out(), want.status == 0 ? read_file(kOrdinary / "stdout") : "");
+  EXPECT_EQ(program.out(), want.status == 0 ? ordinary_dialogue() : "");
   EXPECT_EQ(program.err(),
             want.reason.empty() ? "" : "vesk42: cannot save " + shown + ": " + want.reason + "\n");
 
   // Everything else is as it was: links, other names of the file, and no stray file anywhere.
   if (!want.written.empty()) {
-    before[want.written] = read_file(kOrdinary / "vesk42result.txt");
+    before[want.written] = ordinary_record();
   }
   EXPECT_EQ(snapshot(d), before);
   if (want.ownership) {

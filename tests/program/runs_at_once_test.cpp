@@ -1,5 +1,6 @@
-// Many runs saving into one folder at the same moment, as on a clinic's shared folder: the file
-// afterwards is exactly one run's whole result, never a mix, and nothing else is left.
+// Runs that meet: many saving into one folder at the same moment, as on a clinic's shared folder
+// (the file afterwards is exactly one run's whole result, never a mix, and nothing else is left),
+// and a record saved under a run's name while it interviews or saves, which is kept.
 #include <algorithm>
 #include <array>
 #include <fcntl.h>
@@ -106,17 +107,18 @@ TEST_P(RunsAtOnce, LeaveExactlyOneRunsWholeResult) {
   if (!program_is_for_windows() && !kSanitizedBuild) {
     // Every write and truncation of the result file held up a while, so that the runs' saves
     // overlap rather than follow one another by chance.
-    VESK42_REQUIRE(::access("/usr/bin/strace", X_OK) == 0, "strace, to slow the saves down");
-    command.insert(command.begin(),
-                   {"/usr/bin/strace", "-f", "-qq", "-o", (scratch.path() / "trace").string(), "-P",
-                    (run / written).string(), "-e", "inject=write,ftruncate:delay_enter=5000"});
+    VESK42_REQUIRE(::access(kStrace, X_OK) == 0, "strace, to slow the saves down");
+    command = traced(
+        scratch.path() / "trace",
+        {"-f", "-P", (run / written).string(), "-e", "inject=write,ftruncate:delay_enter=5000"},
+        command);
   }
   const std::vector<std::string> before = entries_of(run);
 
   // Each run reads its answers from a file and writes its console to one, so that none waits on
   // this test to drain a pipe and all of them save at once.
-  const std::string input = platform_text(read_file(kOrdinary / "input"));
-  const std::string result = platform_text(read_file(kOrdinary / "vesk42result.txt"));
+  const std::string input = platform_text(ordinary_input());
+  const std::string result = platform_text(ordinary_record());
   std::vector<std::string> results;
   std::vector<std::unique_ptr<ChildProcess>> runs;
   std::array<int, 2> go{};
@@ -161,6 +163,58 @@ TEST_P(RunsAtOnce, LeaveExactlyOneRunsWholeResult) {
 
 INSTANTIATE_TEST_SUITE_P(OneFolder, RunsAtOnce, ::testing::ValuesIn(cases()),
                          [](const auto& test) { return test.param.name; });
+
+// Another operator's run saved the same name meanwhile: that record is kept, and this one says
+// it could not be saved.
+TEST(RecordSavedMeanwhile, DuringTheInterviewIsKeptAndThisRunSaysSo) {
+  ScratchDir dir;
+  std::vector<std::string> command = program_command();
+  command.insert(command.end(), {"-o", "p017.txt"});
+  ChildProcess run(command, dir.path());
+  ASSERT_TRUE(run.waiting_for_input());
+  write_file(dir.path() / "p017.txt", kEarlier);
+  run.write(platform_text(ordinary_input()));
+  run.close_input();
+  EXPECT_EQ(run.wait(), 1);
+  EXPECT_EQ(run.err(),
+            platform_text("vesk42: cannot save p017.txt: a file of that name already exists\n"));
+  EXPECT_EQ(run.out(), platform_text(ordinary_dialogue()));
+  EXPECT_EQ(read_file(dir.path() / "p017.txt"), kEarlier);
+  EXPECT_EQ(dir.entries(), std::vector<std::string>{"p017.txt"});
+}
+
+TEST(RecordSavedMeanwhile, WhileTheSaveLinksItsFileIsKept) {
+  VESK42_ONLY_ON_LINUX("strace holds up the link");
+  ScratchDir scratch;
+  const fs::path dir = scratch.path();
+  if (kSanitizedBuild) {
+    GTEST_SKIP() << "the sanitizer's runtime cannot run under a tracer; the plain build runs this";
+  }
+  VESK42_REQUIRE(::access(kStrace, X_OK) == 0, "strace");
+  // The unnamed new file's link to the name is held up; meanwhile another program creates the
+  // name exclusively, as another run's save would. The link then finds the name taken.
+  fs::create_directory(dir / "run");
+  const fs::path trace = dir / "trace";
+  std::vector<std::string> command = traced(trace, {"-e", "inject=linkat:delay_enter=3000000"});
+  command.insert(command.end(), {"-o", "p017.txt"});
+  ChildProcess program(command, dir / "run");
+  program.write(ordinary_input());
+  program.close_input();
+  // The new file's content is durable: its link is next.
+  ASSERT_TRUE(program.wait_until([&] {
+    return fs::exists(trace) && read_file(trace).find("\nfsync(") != std::string::npos;
+  })) << program.err();
+  const int other =
+      ::open((dir / "run" / "p017.txt").c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  ASSERT_GE(other, 0) << "the save linked its file before the other program could";
+  ASSERT_EQ(::write(other, kEarlier.data(), kEarlier.size()),
+            static_cast<ssize_t>(kEarlier.size()));
+  ::close(other);
+  EXPECT_EQ(program.wait(), 1);
+  EXPECT_EQ(program.err(), "vesk42: cannot save p017.txt: a file of that name already exists\n");
+  EXPECT_EQ(read_file(dir / "run" / "p017.txt"), kEarlier);
+  EXPECT_EQ(entries_of(dir / "run"), std::vector<std::string>{"p017.txt"});
+}
 
 }  // namespace
 }  // namespace vesk42::testing

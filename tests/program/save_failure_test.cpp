@@ -27,7 +27,7 @@ struct RunOutcome {
 RunOutcome run_ordinary(const std::vector<std::string>& command, const fs::path& cwd,
                         const std::function<void()>& in_child = {}) {
   ChildProcess program(command, cwd, in_child);
-  program.write(platform_text(read_file(kOrdinary / "input")));
+  program.write(platform_text(ordinary_input()));
   program.close_input();
   const int status = program.wait();
   return {status, program.out(), program.err()};
@@ -43,7 +43,7 @@ void expect_failed_save(const RunOutcome& run, const std::string& reason) {
   } else {
     EXPECT_EQ(run.err, platform_text(prefix + reason + "\n"));
   }
-  EXPECT_EQ(run.out, platform_text(read_file(kOrdinary / "stdout")));
+  EXPECT_EQ(run.out, platform_text(ordinary_dialogue()));
 }
 
 TEST(SaveFailure, ADiskThatFillsUpHalfWay) {
@@ -73,7 +73,7 @@ RunOutcome run_changed_meanwhile(const std::vector<std::string>& args, const fs:
   ChildProcess program(command, cwd);
   EXPECT_TRUE(program.waiting_for_input());
   meanwhile();
-  program.write(platform_text(read_file(kOrdinary / "input")));
+  program.write(platform_text(ordinary_input()));
   program.close_input();
   const int status = program.wait();
   return {status, program.out(), program.err()};
@@ -89,22 +89,8 @@ TEST(SaveFailure, AFolderThatGoesAwayDuringTheInterview) {
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err,
             platform_text("vesk42: cannot save study/p017.txt: the folder study does not exist\n"));
-  EXPECT_EQ(run.out, platform_text(read_file(kOrdinary / "stdout")));
+  EXPECT_EQ(run.out, platform_text(ordinary_dialogue()));
   EXPECT_EQ(dir.entries(), std::vector<std::string>{});
-}
-
-// Another operator's run saved the same name meanwhile: that record is kept, and this one says
-// it could not be saved.
-TEST(SaveFailure, ARecordSavedUnderTheSameNameDuringTheInterviewIsKept) {
-  ScratchDir dir;
-  const RunOutcome run = run_changed_meanwhile(
-      {"-o", "p017.txt"}, dir.path(), [&] { write_file(dir.path() / "p017.txt", kEarlier); });
-  EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.err,
-            platform_text("vesk42: cannot save p017.txt: a file of that name already exists\n"));
-  EXPECT_EQ(run.out, platform_text(read_file(kOrdinary / "stdout")));
-  EXPECT_EQ(read_file(dir.path() / "p017.txt"), kEarlier);
-  EXPECT_EQ(dir.entries(), std::vector<std::string>{"p017.txt"});
 }
 
 }  // namespace

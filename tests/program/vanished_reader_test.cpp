@@ -31,7 +31,7 @@ TEST_P(VanishedReaders, CostNeitherTheSaveNorTheExitStatus) {
   const VanishedReader& c = GetParam();
   ScratchDir dir;
   write_file(dir.path() / "vesk42result.txt", kEarlier);
-  const std::string input = platform_text(read_file(kOrdinary / "input"));
+  const std::string input = platform_text(ordinary_input());
   // The identity line and the first 20 answers.
   std::size_t first_part = 0;
   for (int line = 0; line < 21; ++line) {
@@ -61,11 +61,10 @@ TEST_P(VanishedReaders, CostNeitherTheSaveNorTheExitStatus) {
     EXPECT_EQ(program.err(), platform_text(c.err));
   }
   if (!c.output_gone) {
-    EXPECT_EQ(program.out(), platform_text(read_file(kOrdinary / "stdout")));
+    EXPECT_EQ(program.out(), platform_text(ordinary_dialogue()));
   }
   EXPECT_EQ(dir.entries(), std::vector<std::string>{"vesk42result.txt"});
-  EXPECT_EQ(read_file(dir.path() / "vesk42result.txt"),
-            platform_text(read_file(kOrdinary / "vesk42result.txt")));
+  EXPECT_EQ(read_file(dir.path() / "vesk42result.txt"), platform_text(ordinary_record()));
 }
 
 INSTANTIATE_TEST_SUITE_P(

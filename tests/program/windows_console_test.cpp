@@ -108,14 +108,14 @@ class WindowsReplacement : public ::testing::Test {
   void expect_refused(const Outcome& run, const std::string& reason, Refused when) {
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, platform_text("vesk42: cannot save vesk42result.txt: " + reason + "\n"));
-    EXPECT_EQ(run.out, when == Refused::at_the_end ? platform_text(read_file(kOrdinary / "stdout"))
-                                                   : std::string());
+    EXPECT_EQ(run.out,
+              when == Refused::at_the_end ? platform_text(ordinary_dialogue()) : std::string());
     EXPECT_EQ(run.file, kEarlier);
     EXPECT_EQ(dir_.entries(), std::vector<std::string>{"vesk42result.txt"});
   }
 
   ScratchDir dir_;
-  const std::string input_ = platform_text(read_file(kOrdinary / "input"));
+  const std::string input_ = platform_text(ordinary_input());
 };
 
 TEST_F(WindowsReplacement, AReadOnlyFileIsLeftAlone) {
@@ -148,8 +148,7 @@ TEST_F(WindowsReplacement, AFileHeldOpenForAMomentIsSavedAfterTheRetries) {
   EXPECT_EQ(program.wait(), 0) << program.err();
   EXPECT_EQ(program.err(), "");
   EXPECT_EQ(holder.wait(), 0);
-  EXPECT_EQ(read_file(dir_.path() / "vesk42result.txt"),
-            platform_text(read_file(kOrdinary / "vesk42result.txt")));
+  EXPECT_EQ(read_file(dir_.path() / "vesk42result.txt"), platform_text(ordinary_record()));
   EXPECT_EQ(dir_.entries(), std::vector<std::string>{"vesk42result.txt"});
 }
 

@@ -54,9 +54,7 @@ class WindowsNames : public ::testing::TestWithParam<CodePage> {
     return run_to_end(command, dir(), platform_text(input));
   }
 
-  Finished interview(const std::vector<std::string>& args) {
-    return run(args, read_file(kOrdinary / "input"));
-  }
+  Finished interview(const std::vector<std::string>& args) { return run(args, ordinary_input()); }
 
   fs::path dir() const { return scratch_.path(); }
 
@@ -74,8 +72,7 @@ TEST_P(WindowsNames, ANameIsSavedExactlyAndItsLookAlikeLeftAlone) {
   const Finished got = interview({"-o", GetParam().name_beyond});
   EXPECT_EQ(got.status, 0) << got.err;
   EXPECT_EQ(read_file(dir() / GetParam().look_alike), kEarlier) << "another record was replaced";
-  EXPECT_EQ(read_file(dir() / GetParam().name_beyond),
-            platform_text(read_file(kOrdinary / "vesk42result.txt")));
+  EXPECT_EQ(read_file(dir() / GetParam().name_beyond), platform_text(ordinary_record()));
 }
 
 TEST_P(WindowsNames, NamesInAnyScriptAreSavedAndTabulatedInUtf8) {
@@ -97,10 +94,9 @@ TEST_P(WindowsNames, WildcardsAreExpandedByTheProgramInNameOrder) {
   fs::create_directories(dir() / "study" / "sub.txt");
   for (const std::string& name : {kPolish, kJapaneseName, std::string("p2.txt"),
                                   std::string("P1.txt"), std::string("notes.md")}) {
-    write_file(dir() / "study" / name, platform_text(read_file(kOrdinary / "vesk42result.txt")));
+    write_file(dir() / "study" / name, platform_text(ordinary_record()));
   }
-  write_file(dir() / "study" / "sub.txt" / "p3.txt",
-             platform_text(read_file(kOrdinary / "vesk42result.txt")));
+  write_file(dir() / "study" / "sub.txt" / "p3.txt", platform_text(ordinary_record()));
 
   const Finished got = run({"--table", "study\\*.txt", "study\\p?.txt", "study\\*.csv"});
   EXPECT_EQ(got.status, 1) << "a pattern that matches nothing is told";
@@ -125,7 +121,7 @@ TEST_P(WindowsNames, ANameOf250CharactersIsSavedAndReplaced) {
   EXPECT_EQ(first.status, 0) << first.err;
   const Finished second = interview({"--replace", "-o", name});
   EXPECT_EQ(second.status, 0) << second.err;
-  EXPECT_EQ(read_file(dir() / name), platform_text(read_file(kOrdinary / "vesk42result.txt")));
+  EXPECT_EQ(read_file(dir() / name), platform_text(ordinary_record()));
   EXPECT_EQ(entries_of(dir()), std::vector<std::string>{name});
 }
 
@@ -142,14 +138,14 @@ TEST_P(WindowsNames, APathLongerThan260CharactersIsSavedAndReplaced) {
   }
   EXPECT_EQ(read_file(dir() / std::string(100, 'a') / std::string(100, 'b') /
                       std::string(100, 'c') / "p017.txt"),
-            platform_text(read_file(kOrdinary / "vesk42result.txt")));
+            platform_text(ordinary_record()));
 }
 
 TEST_P(WindowsNames, NulTakesTheRunAndOtherDevicesAreNamed) {
   for (const std::string nul : {"NUL", "nul", "\\\\.\\NUL", "//./nul"}) {
     const Finished got = interview({"-o", nul});
     EXPECT_EQ(got.status, 0) << got.err;
-    EXPECT_EQ(got.out, platform_text(read_file(kOrdinary / "stdout")));
+    EXPECT_EQ(got.out, platform_text(ordinary_dialogue()));
     EXPECT_EQ(got.err, "");
   }
   // Names that only Windows' old rules make the null device: the record would vanish unseen.
@@ -170,7 +166,7 @@ TEST_P(WindowsNames, ALongNameEndingInAnEmojiIsSavedAndReplaced) {
   for (int run_number = 0; run_number < 2; ++run_number) {
     const Finished got = interview({"--replace", "-o", name});
     EXPECT_EQ(got.status, 0) << got.err;
-    EXPECT_EQ(read_file(dir() / name), platform_text(read_file(kOrdinary / "vesk42result.txt")));
+    EXPECT_EQ(read_file(dir() / name), platform_text(ordinary_record()));
     EXPECT_EQ(entries_of(dir()), std::vector<std::string>{name});
   }
 }
@@ -182,14 +178,13 @@ TEST_P(WindowsNames, ALinkIsFollowedToTheRecordItLeadsToAndKept) {
   fs::create_symlink("records/p017.txt", dir() / "current.txt");
   const Finished got = interview({"--replace", "-o", "current.txt"});
   EXPECT_EQ(got.status, 0) << got.err;
-  EXPECT_EQ(read_file(dir() / "records" / "p017.txt"),
-            platform_text(read_file(kOrdinary / "vesk42result.txt")));
+  EXPECT_EQ(read_file(dir() / "records" / "p017.txt"), platform_text(ordinary_record()));
   EXPECT_TRUE(fs::is_symlink(dir() / "current.txt"));
   EXPECT_EQ(entries_of(dir() / "records"), std::vector<std::string>{"p017.txt"});
 }
 
 TEST_P(WindowsNames, AWildcardTakesTheLongNamesItMatchesAndSaysWhenItMatchesNone) {
-  const std::string result = platform_text(read_file(kOrdinary / "vesk42result.txt"));
+  const std::string result = platform_text(ordinary_record());
   fs::create_directory(dir() / "study");
   // An editor's backup and a longer extension, whose short 8.3 names Windows also matches.
   for (const char* name : {"p1.txt", "p10.txt", "p2.TXT", "p1.txt~", "c.txtx"}) {
@@ -211,7 +206,7 @@ TEST_P(WindowsNames, AWildcardTakesTheLongNamesItMatchesAndSaysWhenItMatchesNone
 
 TEST_P(WindowsNames, ResultsNamedLikeDevicesAreReadAsTheFilesTheyAre) {
   // Any file system holds these names, and a colleague's Linux or Mac makes them.
-  const std::string result = platform_text(read_file(kOrdinary / "vesk42result.txt"));
+  const std::string result = platform_text(ordinary_record());
   fs::create_directory(dir() / "study");
   for (const char* name : {"con.txt", "NUL.txt", "aux.txt"}) {
     write_file(dir() / "study" / name, result);
@@ -226,7 +221,7 @@ TEST_P(WindowsNames, ResultsNamedLikeDevicesAreReadAsTheFilesTheyAre) {
 TEST_P(WindowsNames, AFolderTabledPassesOverHiddenFilesInSilence) {
   // Windows hides a file by its attribute, which Wine keeps where Samba does.
   fs::create_directory(dir() / "study");
-  write_file(dir() / "study" / "p1.txt", platform_text(read_file(kOrdinary / "vesk42result.txt")));
+  write_file(dir() / "study" / "p1.txt", platform_text(ordinary_record()));
   write_file(dir() / "study" / "notes.doc", "minutes");
   write_file(dir() / "study" / "index.dat", "a tool's own");
   const std::string hidden = "0x2";
