@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "interview/interview.hpp"
+#include "interview/read_word.hpp"
 #include "interview/report.hpp"
 #include "record/result_text.hpp"
 
