@@ -47,6 +47,7 @@ struct Flags {
   bool help = false;
   bool version = false;
   bool table = false;
+  bool summary = false;
   bool output = false;
   bool replace = false;
 };
@@ -54,8 +55,18 @@ struct Flags {
 /// What the options ask for, once all of them are known to be sound.
 std::optional<std::string> decide(const Flags& flags, std::vector<std::string>& operands,
                                   CommandLine& line) {
-  if (!flags.table && !operands.empty()) {
+  if (!flags.table && !flags.summary && !operands.empty()) {
     return "unrecognized argument '" + operands.front() + "'";
+  }
+  // A summary reads a study as a table does, and takes nothing that belongs to an interview.
+  if (flags.summary && flags.table) {
+    return "--summary and --table each read a study: give one of them";
+  }
+  if (flags.summary && flags.output) {
+    return "--summary writes to the standard output and takes no -o (--output)";
+  }
+  if (flags.summary && flags.replace) {
+    return "--summary replaces no file and takes no --replace";
   }
   // Without -o the usual file is replaced anyway: --replace there would be a slip.
   if (flags.replace && !flags.output) {
@@ -73,6 +84,12 @@ std::optional<std::string> decide(const Flags& flags, std::vector<std::string>& 
       return "--table needs at least one result file or folder";
     }
     line.mode = CommandLine::Mode::table;
+    line.files = std::move(operands);
+  } else if (flags.summary) {
+    if (operands.empty()) {
+      return "--summary needs at least one result file or folder";
+    }
+    line.mode = CommandLine::Mode::summary;
     line.files = std::move(operands);
   }
   return std::nullopt;
@@ -108,6 +125,8 @@ CommandLine parse_command_line(const std::vector<std::string_view>& args) {
       flags.version = true;
     } else if (arg == "--table") {
       flags.table = true;
+    } else if (arg == "--summary") {
+      flags.summary = true;
     } else if (arg == "--replace") {
       flags.replace = true;
       line.replace = true;

@@ -1,5 +1,5 @@
 // What the command line asks for: one interview (saved to the usual file or another), the help,
-// the version, or a table of saved results.
+// the version, or a table or a summary page of saved results.
 #pragma once
 
 #include <string>
@@ -9,13 +9,13 @@
 namespace vesk42 {
 
 struct CommandLine {
-  enum class Mode { interview, help, version, table, wrong_usage };
+  enum class Mode { interview, help, version, table, summary, wrong_usage };
   Mode mode = Mode::interview;
   std::string output;  ///< where the interview saves its result; "" for the usual file
   /// The file given by -o may replace one already there; without it, an existing record is
   /// refused. The usual file is always replaced.
   bool replace = false;
-  std::vector<std::string> files;  ///< the saved results a table gathers
+  std::vector<std::string> files;  ///< the saved results a table or a summary gathers
   std::string mistake;             ///< what is wrong, for wrong usage
 };
 

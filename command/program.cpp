@@ -1,4 +1,5 @@
-// The program as the command line asks for it: an interview, the help, the version, or a table.
+// The program as the command line asks for it: an interview, the help, the version, a table or
+// a summary.
 #include "command/program.hpp"
 
 #include <string>
@@ -7,6 +8,7 @@
 #include "diagnostics/tell.hpp"
 #include "interview/first_question_check.hpp"
 #include "interview/interview.hpp"
+#include "study/summary_command.hpp"
 #include "study/table_command.hpp"
 
 namespace vesk42 {
@@ -21,6 +23,7 @@ constexpr std::string_view kManual = "man vesk42";
 constexpr std::string_view kHelp =
     "Usage: vesk42 [OPTION]...\n"
     "  or:  vesk42 --table FILE|FOLDER...\n"
+    "  or:  vesk42 --summary FILE|FOLDER...\n"
     "Administer the VESK-42 questionnaire on depression, anxiety and stress to one\n"
     "respondent at the console: a first name, a last name, the date, and 42 ratings\n"
     "from 0 to 3. Show the three scale scores with their severity bands and save the\n"
@@ -33,14 +36,17 @@ constexpr std::string_view kHelp =
     "      --table        write the saved results FILE... as one CSV table, a row\n"
     "                       per file, to the standard output; a FOLDER stands for\n"
     "                       the *.txt files in it\n"
+    "      --summary      read FILE... as --table does and write one HTML page of\n"
+    "                       the study to the standard output: bands, scores and\n"
+    "                       each scale's consistency, and the records set aside\n"
     "      --help         display this help and exit\n"
     "      --version      output version information and exit\n"
     "\n"
     "Exit status:\n"
     " 0  the run ended and its result was saved\n"
     " 1  the result could not be saved (or, known before the first question, would\n"
-    "    not be), a result file could not be read into the table, or the output\n"
-    "    could not be written\n"
+    "    not be), a result file could not be read into the table or the summary,\n"
+    "    or the output could not be written\n"
     " 2  wrong usage\n"
     "\n"
     "Full documentation: ";
@@ -82,6 +88,8 @@ int run_mode(const CommandLine& line, std::istream& in, std::ostream& out, std::
       return finish(out, err, output_error, 0);
     case CommandLine::Mode::table:
       return finish(out, err, output_error, run_table(line.files, out, err));
+    case CommandLine::Mode::summary:
+      return finish(out, err, output_error, run_summary(line.files, out, err));
     case CommandLine::Mode::interview:
       break;
   }

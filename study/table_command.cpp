@@ -1,118 +1,23 @@
-// Each file read, checked and given its row as soon as it is read; one bad file costs only its
-// own row, and no file, however large or broken, ends the table.
+// `--table`: a row for each record as soon as its file is read.
 #include "study/table_command.hpp"
 
-#include <algorithm>
-#include <cstdint>
-#include <new>
-#include <optional>
-
-#include "diagnostics/shown_name.hpp"
-#include "diagnostics/tell.hpp"
-#include "platform/file_list.hpp"
-#include "platform/files.hpp"
-#include "record/result_reader.hpp"
 #include "study/result_table.hpp"
+#include "study/study_reader.hpp"
 
 namespace vesk42 {
-namespace {
-
-/// Far larger than any result the program writes but one with a first name of about a
-/// gibibyte, which the result holds twice. A larger file is told as too large, unread.
-constexpr std::size_t kLargestResult = std::size_t{2} << 30;
-
-/// The names a folder's results go by: *.txt, in any case.
-bool names_a_result(std::string_view name) {
-  constexpr std::string_view kEnding = ".txt";
-  const auto lower = [](char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-  };
-  return name.size() >= kEnding.size() &&
-         std::ranges::equal(name.substr(name.size() - kEnding.size()), kEnding, {}, lower);
-}
-
-void tell_about(std::ostream& out, std::ostream& err, const std::string& file,
-                const std::string& what) {
-  tell(out, err, shown_name(file) + ": " + what);
-}
-
-/// Reads, checks and writes the row of one file; false, told, where it has none and should have.
-bool tabulate(const std::string& file, std::string& content, std::ostream& out, std::ostream& err) {
-  try {
-    std::optional<std::int64_t> saved;
-    if (const std::error_code error =
-            file_system::read_whole_file(file, content, kLargestResult, &saved)) {
-      tell_about(out, err, file, error.message());
-      return false;
-    }
-    if (content.empty()) {
-      // Another run's claim on its name while it saves, or what a killed run left: no record,
-      // and nothing wrong with the study.
-      tell_about(out, err, file, "empty, no record in it; left out");
-      return true;
-    }
-    RunRecord record;
-    if (const auto wrong = read_result_text(content, record)) {
-      const std::string where = "line " + std::to_string(wrong->line) + ": " + wrong->what;
-      // A result whose scores were changed is told as it is; any other text is no result.
-      tell_about(out, err, file,
-                 wrong->kind == ReadError::Kind::inconsistent
-                     ? where
-                     : "not a result file (" + where + "); left out");
-      return false;
-    }
-    write_table_row(out, file, record, saved);
-    // On its way at once: a later file that fails, or never ends, costs this row nothing.
-    out.flush();
-    return true;
-  } catch (const std::bad_alloc&) {
-    std::string().swap(content);
-    tell_about(out, err, file, std::make_error_code(std::errc::not_enough_memory).message());
-    return false;
-  }
-}
-
-}  // namespace
 
 int run_table(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
   write_table_header(out);
   out.flush();
-  int status = 0;
-  std::string content;
-  file_system::Listing listing;
-  for (const std::string& argument : arguments) {
-    if (const std::error_code error =
-            file_system::files_named_by(argument, names_a_result, listing)) {
-      tell_about(out, err, argument, error.message());
-      status = 1;
-      continue;
-    }
-    for (const std::string& file : listing.files) {
-      if (!tabulate(file, content, out, err)) {
-        status = 1;
-      }
-    }
-    if (listing.wildcard && listing.files.empty()) {
-      tell_about(out, err, argument, "matches no file");
-      status = 1;
-    }
-    if (!listing.folder) {
-      continue;
-    }
-    // Nothing a folder holds is left out unsaid: a record saved without ".txt" is still a record.
-    if (!listing.left_out.empty()) {
-      std::string names;
-      for (const std::string& name : listing.left_out) {
-        names += (names.empty() ? "" : ", ") + shown_name(name);
-      }
-      tell_about(out, err, argument, "left out, not named *.txt: " + names);
-    }
-    if (listing.files.empty()) {
-      tell_about(out, err, argument, "no result file (*.txt) in this folder");
-      status = 1;
-    }
-  }
-  return status;
+  StudyVisitor visitor;
+  visitor.record = [&](const std::string& file, const RunRecord& record,
+                       std::optional<std::int64_t> saved) {
+    write_table_row(out, file, record, saved);
+    // On its way at once: a later file that fails, or never ends, costs this row nothing.
+    out.flush();
+  };
+  visitor.unread = [](const std::string&, const std::string&) {};
+  return read_study(arguments, out, err, visitor);
 }
 
 }  // namespace vesk42

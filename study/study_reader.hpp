@@ -1,0 +1,34 @@
+// Reading a study: the result files that the names given stand for, each read whole and checked,
+// with every file that cannot be read told once, the same way for every use of the study.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "record/run_record.hpp"
+
+namespace vesk42 {
+
+/// What a reader of the study is handed, file by file, in order.
+struct StudyVisitor {
+  /// A whole and consistent record, read from `file`, last written at `saved` where known.
+  std::function<void(const std::string& file, const RunRecord& record,
+                     std::optional<std::int64_t> saved)>
+      record;
+  /// A file that holds no record it could take: `reason` is what was told on the standard error.
+  std::function<void(const std::string& file, const std::string& reason)> unread;
+};
+
+/// Reads each saved result that `arguments` name: a folder stands for the *.txt files in it, and
+/// on Windows a wildcard for its matches, in name order. A file that cannot be read, is too large,
+/// or is not a whole and consistent result is told on `err` in one line (after whatever `out`
+/// holds so far) and left out; so is a folder's other file, by name. Returns 0, or 1 if any file
+/// was left out that should have held a record.
+int read_study(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err,
+               const StudyVisitor& visitor);
+
+}  // namespace vesk42

@@ -1,0 +1,23 @@
+// `--summary`: every record counted as it is read, and the page written once all are read.
+#include "study/summary_command.hpp"
+
+#include "study/study_reader.hpp"
+#include "study/summary.hpp"
+#include "study/summary_page.hpp"
+
+namespace vesk42 {
+
+int run_summary(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
+  StudySummary summary;
+  StudyVisitor visitor;
+  visitor.record = [&](const std::string& file, const RunRecord& record,
+                       std::optional<std::int64_t> saved) { summary.add(file, record, saved); };
+  visitor.unread = [&](const std::string& file, const std::string& reason) {
+    summary.unread(file, reason);
+  };
+  const int status = read_study(arguments, out, err, visitor);
+  write_summary_page(out, summary);
+  return status;
+}
+
+}  // namespace vesk42
