@@ -6,26 +6,12 @@
 set -euo pipefail
 program=$(realpath "$1")/vesk42
 count=${2:-100000}
+bench=$(dirname "$(realpath "$0")")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
 
-# Every file a real run's result, each with its own name and answers.
-answers() {
-  for i in $(seq 42); do echo $(((i * $1) % 4)); done
-  printf '\n\n'
-}
-for seed in 1 2 3 5; do
-  { echo "Resp$seed Tolvane 13/12/2026"; answers "$seed"; } | "$program" -o "seed$seed" >/dev/null
-done
-mkdir files
-python3 - "$count" <<'PY'
-import sys
-seeds = [open(f"seed{s}", "rb").read() for s in (1, 2, 3, 5)]
-for n in range(int(sys.argv[1])):
-    text = seeds[n % 4].replace(b"Resp", b"R%06d" % n, 2)
-    open(f"files/{n:06d}", "wb").write(text)
-PY
+"$bench/make_study.sh" "$program" "$count" files
 cd files
 echo "== $count result files, $(du -sh . | cut -f1)"
 hyperfine --warmup 1 --runs 5 --export-json ../times.json \

@@ -26,7 +26,7 @@ int score_at(const std::array<std::int64_t, kTopScore + 1>& histogram, std::int6
 double quantile(const std::array<std::int64_t, kTopScore + 1>& histogram, std::int64_t count,
                 double fraction) {
   const double position = static_cast<double>(count - 1) * fraction;
-  const auto below = static_cast<std::int64_t>(std::floor(position));
+  const auto below = static_cast<std::int64_t>(position);  // not negative: its floor
   const double low = score_at(histogram, below);
   if (below + 1 >= count) {
     return low;
