@@ -12,10 +12,10 @@ namespace {
 /// The `rank`-th smallest score (from 0) that `histogram` counts.
 int score_at(const std::array<std::int64_t, kTopScore + 1>& histogram, std::int64_t rank) {
   std::int64_t below = 0;
-  for (int score = 0; score <= kTopScore; ++score) {
-    below += histogram[static_cast<std::size_t>(score)];
+  for (int points = 0; points <= kTopScore; ++points) {
+    below += histogram[static_cast<std::size_t>(points)];
     if (rank < below) {
-      return score;
+      return points;
     }
   }
   return kTopScore;
@@ -61,17 +61,17 @@ void StudySummary::add(const std::string& file, const RunRecord& record,
   }
   ++complete_;
   for (const Scale scale : kResultOrder) {
-    ScaleFigures& figures = scales_[static_cast<std::size_t>(scale)];
+    ScaleFigures& tally = scales_[static_cast<std::size_t>(scale)];
     const Score total = record.scores[scale];
-    ++figures.bands[static_cast<std::size_t>(classify(scale, total))];
-    ++figures.histogram[static_cast<std::size_t>(std::clamp<Score>(total, 0, kTopScore))];
-    figures.sum += total;
-    figures.sum_of_squares += total * total;
+    ++tally.bands[static_cast<std::size_t>(classify(scale, total))];
+    ++tally.histogram[static_cast<std::size_t>(std::clamp<Score>(total, 0, kTopScore))];
+    tally.sum += total;
+    tally.sum_of_squares += total * total;
     const auto items = items_of(scale);
     for (std::size_t i = 0; i < items.size(); ++i) {
       const std::int64_t answer = record.answers[static_cast<std::size_t>(items[i] - 1)];
-      figures.item_sums[i] += answer;
-      figures.item_sums_of_squares[i] += answer * answer;
+      tally.item_sums[i] += answer;
+      tally.item_sums_of_squares[i] += answer * answer;
     }
   }
 }
@@ -84,15 +84,15 @@ std::optional<Spread> StudySummary::spread(Scale scale) const {
   if (complete_ == 0) {
     return std::nullopt;
   }
-  const ScaleFigures& figures = scales_[static_cast<std::size_t>(scale)];
+  const ScaleFigures& tally = scales_[static_cast<std::size_t>(scale)];
   const auto n = static_cast<double>(complete_);
-  Spread spread{static_cast<double>(figures.sum) / n, std::nullopt,
-                quantile(figures.histogram, complete_, 0.5),
-                quantile(figures.histogram, complete_, 0.25),
-                quantile(figures.histogram, complete_, 0.75)};
+  Spread spread{static_cast<double>(tally.sum) / n, std::nullopt,
+                quantile(tally.histogram, complete_, 0.5),
+                quantile(tally.histogram, complete_, 0.25),
+                quantile(tally.histogram, complete_, 0.75)};
   if (complete_ >= 2) {
     const auto deviations =
-        static_cast<double>(spread_of(complete_, figures.sum, figures.sum_of_squares));
+        static_cast<double>(spread_of(complete_, tally.sum, tally.sum_of_squares));
     spread.standard_deviation = std::sqrt(deviations / (n * (n - 1)));
   }
   return spread;
@@ -102,14 +102,14 @@ std::optional<double> StudySummary::alpha(Scale scale) const {
   if (complete_ < 2) {
     return std::nullopt;
   }
-  const ScaleFigures& figures = scales_[static_cast<std::size_t>(scale)];
-  const std::int64_t total = spread_of(complete_, figures.sum, figures.sum_of_squares);
+  const ScaleFigures& tally = scales_[static_cast<std::size_t>(scale)];
+  const std::int64_t total = spread_of(complete_, tally.sum, tally.sum_of_squares);
   if (total == 0) {
     return std::nullopt;
   }
   std::int64_t items = 0;
   for (std::size_t i = 0; i < kItemsPerScale; ++i) {
-    items += spread_of(complete_, figures.item_sums[i], figures.item_sums_of_squares[i]);
+    items += spread_of(complete_, tally.item_sums[i], tally.item_sums_of_squares[i]);
   }
   constexpr double k = kItemsPerScale;
   return k / (k - 1) * (1 - static_cast<double>(items) / static_cast<double>(total));

@@ -46,9 +46,9 @@ table.histogram { font-size: 0.85em; }
 
 std::string fixed(double value, int decimals) {
   std::array<char, 64> digits{};
-  const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), value,
-                                 std::chars_format::fixed, decimals)
-                       .ptr;
+  auto* const end = std::to_chars(digits.data(), digits.data() + digits.size(), value,
+                                  std::chars_format::fixed, decimals)
+                        .ptr;
   std::string text(digits.data(), end);
   if (text.starts_with('-') && text.find_first_not_of("-0.") == std::string::npos) {
     text.erase(0, 1);  // no "-0.00" for a value that rounds to nothing
@@ -87,14 +87,14 @@ std::string when(std::optional<std::int64_t> seconds) {
 }
 
 void row(std::string& page, std::string_view head, const std::string& value) {
-  page += "<tr><th scope=\"row\">";
+  page += "<tr><th scope='row'>";
   page += head;
-  page += "</th><td class=\"number\">" + value + "</td></tr>\n";
+  page += "</th><td class='number'>" + value + "</td></tr>\n";
 }
 
 void glance(std::string& page, const StudySummary& summary) {
-  page += "<section id=\"glance\">\n<h2>The study at a glance</h2>\n";
-  page += "<table class=\"glance\">\n<caption>Records and files</caption>\n<tbody>\n";
+  page += "<section id='glance'>\n<h2>The study at a glance</h2>\n";
+  page += "<table class='glance'>\n<caption>Records and files</caption>\n<tbody>\n";
   row(page, "Records read", count(summary.records()));
   row(page, "Complete", count(summary.complete()));
   row(page, "Ended early", count(summary.ended_early()));
@@ -106,8 +106,8 @@ void glance(std::string& page, const StudySummary& summary) {
   page += "</tbody>\n</table>\n";
   if (!summary.unread_files().empty()) {
     page +=
-        "<table class=\"unread\">\n<caption>Files that could not be read</caption>\n"
-        "<thead><tr><th scope=\"col\">File</th><th scope=\"col\">Reason</th></tr></thead>\n"
+        "<table class='unread'>\n<caption>Files that could not be read</caption>\n"
+        "<thead><tr><th scope='col'>File</th><th scope='col'>Reason</th></tr></thead>\n"
         "<tbody>\n";
     for (const Unread& file : summary.unread_files()) {
       page += "<tr><td>" + escaped_for_html(file.file) + "</td><td>" +
@@ -123,10 +123,10 @@ void bands(std::string& page, Scale scale, const std::string& id, const StudySum
   const std::int64_t whole = summary.complete();
   const std::string name(name_of(scale));
   page += "<h3>Bands</h3>\n<figure>\n";
-  page += "<svg class=\"bands\" role=\"img\" aria-labelledby=\"" + id + "-bands-title\" width=\"" +
-          count(140 + kBarRoom + 120) + "\" height=\"" + count(kBandCount * 26 + 4) +
-          "\" viewBox=\"0 0 " + count(140 + kBarRoom + 120) + " " + count(kBandCount * 26 + 4) +
-          "\">\n<title id=\"" + id + "-bands-title\">" + name + " bands of the " + count(whole) +
+  page += "<svg class='bands' role='img' aria-labelledby='" + id + "-bands-title' width='" +
+          count(140 + kBarRoom + 120) + "' height='" + count(kBandCount * 26 + 4) +
+          "' viewBox='0 0 " + count(140 + kBarRoom + 120) + " " + count(kBandCount * 26 + 4) +
+          "'>\n<title id='" + id + "-bands-title'>" + name + " bands of the " + count(whole) +
           " complete records:";
   for (std::size_t band = 0; band < kBandCount; ++band) {
     page += std::string(band == 0 ? " " : ", ") + std::string(name_of(static_cast<Band>(band))) +
@@ -140,25 +140,24 @@ void bands(std::string& page, Scale scale, const std::string& id, const StudySum
                               : static_cast<double>(kBarRoom) * static_cast<double>(records) /
                                     static_cast<double>(whole);
     const std::string y = count(static_cast<std::int64_t>(band) * 26 + 2);
-    page += "<g class=\"bar\"><text x=\"0\" y=\"" +
-            count(static_cast<std::int64_t>(band) * 26 + 17) + "\">" +
-            std::string(name_of(static_cast<Band>(band))) +
-            "</text><rect class=\"band\" data-band=\"" +
-            std::string(name_of(static_cast<Band>(band))) + "\" data-records=\"" + count(records) +
-            "\" x=\"140\" y=\"" + y + "\" width=\"" + fixed(length, 2) +
-            "\" height=\"20\" fill=\"" + std::string(kBandColours[band]) + "\"/><text x=\"" +
-            fixed(144 + length, 2) + "\" y=\"" + count(static_cast<std::int64_t>(band) * 26 + 17) +
-            "\">" + count(records) + " (" + percent_of(records, whole) + ")</text></g>\n";
+    page += "<g class='bar'><text x='0' y='" + count(static_cast<std::int64_t>(band) * 26 + 17) +
+            "'>" + std::string(name_of(static_cast<Band>(band))) +
+            "</text><rect class='band' data-band='" +
+            std::string(name_of(static_cast<Band>(band))) + "' data-records='" + count(records) +
+            "' x='140' y='" + y + "' width='" + fixed(length, 2) + "' height='20' fill='" +
+            std::string(kBandColours[band]) + "'/><text x='" + fixed(144 + length, 2) + "' y='" +
+            count(static_cast<std::int64_t>(band) * 26 + 17) + "'>" + count(records) + " (" +
+            percent_of(records, whole) + ")</text></g>\n";
   }
   page += "</svg>\n</figure>\n";
-  page += "<table class=\"bands\">\n<caption>" + name + " bands, of the " + count(whole) +
-          " complete records</caption>\n<thead><tr><th scope=\"col\">Band</th>"
-          "<th scope=\"col\">Records</th><th scope=\"col\">Percent of " +
+  page += "<table class='bands'>\n<caption>" + name + " bands, of the " + count(whole) +
+          " complete records</caption>\n<thead><tr><th scope='col'>Band</th>"
+          "<th scope='col'>Records</th><th scope='col'>Percent of " +
           count(whole) + "</th></tr></thead>\n<tbody>\n";
   for (std::size_t band = 0; band < kBandCount; ++band) {
-    page += "<tr><th scope=\"row\">" + std::string(name_of(static_cast<Band>(band))) +
-            "</th><td class=\"number\">" + count(figures.bands[band]) +
-            "</td><td class=\"number\">" + percent_of(figures.bands[band], whole) + "</td></tr>\n";
+    page += "<tr><th scope='row'>" + std::string(name_of(static_cast<Band>(band))) +
+            "</th><td class='number'>" + count(figures.bands[band]) + "</td><td class='number'>" +
+            percent_of(figures.bands[band], whole) + "</td></tr>\n";
   }
   page += "</tbody>\n</table>\n";
 }
@@ -185,37 +184,40 @@ void scores(std::string& page, Scale scale, const std::string& id, const StudySu
   const int top = 36;
   const int width = left + (kTopScore + 1) * kColumnWidth + 10;
   const int height = top + kHistogramHeight + 30;
-  page += "<h3>Scores</h3>\n<figure>\n<svg class=\"histogram\" role=\"img\" aria-labelledby=\"" +
-          id + "-scores-title\" width=\"" + count(width) + "\" height=\"" + count(height) +
-          "\" viewBox=\"0 0 " + count(width) + " " + count(height) + "\">\n<title id=\"" + id +
-          "-scores-title\">" + name +
+  page += "<h3>Scores</h3>\n<figure>\n<svg class='histogram' role='img' aria-labelledby='" + id +
+          "-scores-title' width='" + count(width) + "' height='" + count(height) +
+          "' viewBox='0 0 " + count(width) + " " + count(height) + "'>\n<title id='" + id +
+          "-scores-title'>" + name +
           " scores of the complete records, from 0 to 42, with the first score of each band "
           "above Normal marked; the table below gives every count</title>\n";
-  for (int score = 0; score <= kTopScore; ++score) {
-    const std::int64_t records = figures.histogram[static_cast<std::size_t>(score)];
+  for (int points = 0; points <= kTopScore; ++points) {
+    const std::int64_t records = figures.histogram[static_cast<std::size_t>(points)];
     const double length = static_cast<double>(kHistogramHeight) * static_cast<double>(records) /
                           static_cast<double>(highest);
-    page += "<rect class=\"score\" data-score=\"" + count(score) + "\" data-records=\"" +
-            count(records) + "\" x=\"" + count(left + score * kColumnWidth + 1) + "\" y=\"" +
-            fixed(top + kHistogramHeight - length, 2) + "\" width=\"" + count(kColumnWidth - 2) +
-            "\" height=\"" + fixed(length, 2) + "\" fill=\"#0072B2\"/>\n";
+    page += "<rect class='score' data-score='" + count(points) + "' data-records='" +
+            count(records) + "' x='" + count(left + points * kColumnWidth + 1) + "' y='" +
+            fixed(top + kHistogramHeight - length, 2) + "' width='" + count(kColumnWidth - 2) +
+            "' height='" + fixed(length, 2) + "' fill='#0072B2'/>\n";
   }
-  for (int score = 0; score <= kTopScore; score += 6) {
-    page += "<text x=\"" + count(left + score * kColumnWidth) + "\" y=\"" +
-            count(top + kHistogramHeight + 16) + "\">" + count(score) + "</text>\n";
+  for (int points = 0; points <= kTopScore; points += 6) {
+    page += "<text x='" + count(left + points * kColumnWidth) + "' y='" +
+            count(top + kHistogramHeight + 16) + "'>" + count(points) + "</text>\n";
   }
   const auto starts = band_starts(scale);
   for (std::size_t i = 0; i < starts.size(); ++i) {
-    const std::string x = count(left + starts[i] * kColumnWidth);
-    page += "<line class=\"limit\" data-from=\"" + count(starts[i]) + "\" x1=\"" + x + "\" y1=\"" +
-            count(top - 4 - static_cast<int>(i % 2) * 14) + "\" x2=\"" + x + "\" y2=\"" +
-            count(top + kHistogramHeight) + "\"/><text x=\"" + x + "\" y=\"" +
-            count(top - 8 - static_cast<int>(i % 2) * 14) + "\">" +
-            std::string(name_of(static_cast<Band>(i + 1))) + "</text>\n";
+    // A band's line at the left edge of its first score's column, its name above it; the
+    // names of neighbouring limits on two heights, so that they never overlap.
+    const std::string x = "'" + count(left + starts[i] * kColumnWidth) + "'";
+    const int lift = static_cast<int>(i % 2) * 14;
+    page += "<line class='limit' data-from='" + count(starts[i]) + "' x1=" + x;
+    page += " y1='" + count(top - 4 - lift) + "' x2=" + x;
+    page += " y2='" + count(top + kHistogramHeight) + "'/><text x=" + x;
+    page += " y='" + count(top - 8 - lift) + "'>" + std::string(name_of(static_cast<Band>(i + 1))) +
+            "</text>\n";
   }
   page += "</svg>\n</figure>\n";
 
-  page += "<table class=\"spread\">\n<caption>" + name + " scores of the " +
+  page += "<table class='spread'>\n<caption>" + name + " scores of the " +
           count(summary.complete()) + " complete records</caption>\n<tbody>\n";
   const std::optional<Spread> spread = summary.spread(scale);
   const auto value = [&](std::optional<double> number, int decimals) {
@@ -230,19 +232,19 @@ void scores(std::string& page, Scale scale, const std::string& id, const StudySu
   row(page, "Upper quartile",
       value(spread ? std::optional(spread->upper_quartile) : std::nullopt, 2));
   page += "</tbody>\n</table>\n";
-  page += "<table class=\"histogram\">\n<caption>" + name +
-          " scores: records at each score</caption>\n<thead><tr><th scope=\"col\">Score</th>"
-          "<th scope=\"col\">Records</th><th scope=\"col\">Band</th></tr></thead>\n<tbody>\n";
-  for (int score = 0; score <= kTopScore; ++score) {
-    page += "<tr><th scope=\"row\">" + count(score) + "</th><td class=\"number\">" +
-            count(figures.histogram[static_cast<std::size_t>(score)]) + "</td><td>" +
-            std::string(name_of(classify(scale, score))) + "</td></tr>\n";
+  page += "<table class='histogram'>\n<caption>" + name +
+          " scores: records at each score</caption>\n<thead><tr><th scope='col'>Score</th>"
+          "<th scope='col'>Records</th><th scope='col'>Band</th></tr></thead>\n<tbody>\n";
+  for (int points = 0; points <= kTopScore; ++points) {
+    page += "<tr><th scope='row'>" + count(points) + "</th><td class='number'>" +
+            count(figures.histogram[static_cast<std::size_t>(points)]) + "</td><td>" +
+            std::string(name_of(classify(scale, points))) + "</td></tr>\n";
   }
   page += "</tbody>\n</table>\n";
 }
 
 void consistency(std::string& page, Scale scale, const StudySummary& summary) {
-  page += "<h3>Internal consistency</h3>\n<table class=\"alpha\">\n<tbody>\n";
+  page += "<h3>Internal consistency</h3>\n<table class='alpha'>\n<tbody>\n";
   const std::optional<double> alpha = summary.alpha(scale);
   row(page, "Cronbach's alpha", alpha ? fixed(*alpha, 3) : std::string("not enough records"));
   row(page, "Complete records (N)", count(summary.complete()));
@@ -259,13 +261,13 @@ std::string items(const std::vector<int>& numbers) {
 
 void set_aside(std::string& page, const StudySummary& summary) {
   page +=
-      "<section id=\"set-aside\">\n<h2>Records set aside</h2>\n"
+      "<section id='set-aside'>\n<h2>Records set aside</h2>\n"
       "<p>Records that ended early, or hold answers outside 0 to 3, are counted apart: never "
       "in the bands, the histograms or alpha. A record may be both.</p>\n";
   const auto list = [&](std::string_view caption, std::string_view column, auto&& pick) {
-    page += "<table class=\"set-aside\">\n<caption>";
+    page += "<table class='set-aside'>\n<caption>";
     page += caption;
-    page += "</caption>\n<thead><tr><th scope=\"col\">File</th><th scope=\"col\">";
+    page += "</caption>\n<thead><tr><th scope='col'>File</th><th scope='col'>";
     page += column;
     page += "</th></tr></thead>\n<tbody>\n";
     int listed = 0;
@@ -277,7 +279,7 @@ void set_aside(std::string& page, const StudySummary& summary) {
       }
     }
     if (listed == 0) {
-      page += "<tr><td colspan=\"2\">none</td></tr>\n";
+      page += "<tr><td colspan='2'>none</td></tr>\n";
     }
     page += "</tbody>\n</table>\n";
   };
@@ -321,10 +323,11 @@ std::string escaped_for_html(std::string_view text) {
 
 void write_summary_page(std::ostream& out, const StudySummary& summary) {
   std::string page =
-      "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
-      "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; "
-      "style-src 'unsafe-inline'\">\n"
-      "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
+      "<!DOCTYPE html>\n<html lang='en'>\n<head>\n<meta charset='utf-8'>\n"
+      R"(<meta http-equiv="Content-Security-Policy" )"
+      R"(content="default-src 'none'; style-src 'unsafe-inline'">)"
+      "\n"
+      "<meta name='viewport' content='width=device-width, initial-scale=1'>\n"
       "<title>VESK-42 study summary</title>\n<style>";
   page += kStyle;
   page +=
@@ -333,7 +336,7 @@ void write_summary_page(std::ostream& out, const StudySummary& summary) {
   glance(page, summary);
   for (const Scale scale : kPageOrder) {
     const std::string id = lower(name_of(scale));
-    page += "<section id=\"" + id + "\">\n<h2>" + std::string(name_of(scale)) + "</h2>\n";
+    page += "<section id='" + id + "'>\n<h2>" + std::string(name_of(scale)) + "</h2>\n";
     page += "<p>Over the " + count(summary.complete()) +
             " complete records; the records set aside are in none of these figures.</p>\n";
     bands(page, scale, id, summary);

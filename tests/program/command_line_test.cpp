@@ -5,8 +5,8 @@
 #include <tuple>
 #include <unistd.h>
 
-#include "child_process.hpp"
-#include "program_under_test.hpp"
+#include "support/child_process.hpp"
+#include "support/program_under_test.hpp"
 #include "support/scratch_dir.hpp"
 
 namespace vesk42::testing {

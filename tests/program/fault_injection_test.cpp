@@ -14,9 +14,9 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
-#include "child_process.hpp"
-#include "program_under_test.hpp"
 #include "support/access_control.hpp"
+#include "support/child_process.hpp"
+#include "support/program_under_test.hpp"
 #include "support/requirements.hpp"
 #include "support/scratch_dir.hpp"
 

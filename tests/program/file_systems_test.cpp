@@ -12,12 +12,12 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
-#include "child_process.hpp"
-#include "folder_watch.hpp"
-#include "program_under_test.hpp"
-#include "sandbox.hpp"
 #include "support/access_control.hpp"
+#include "support/child_process.hpp"
+#include "support/folder_watch.hpp"
+#include "support/program_under_test.hpp"
 #include "support/requirements.hpp"
+#include "support/sandbox.hpp"
 #include "support/scratch_dir.hpp"
 
 namespace vesk42::testing {

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 #include <tuple>
 
-#include "child_process.hpp"
-#include "program_under_test.hpp"
+#include "support/child_process.hpp"
+#include "support/program_under_test.hpp"
 #include "support/scratch_dir.hpp"
 
 namespace vesk42::testing {

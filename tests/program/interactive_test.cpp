@@ -2,9 +2,9 @@
 // ENTERs.
 #include <gtest/gtest.h>
 
-#include "child_process.hpp"
-#include "program_under_test.hpp"
 #include "questionnaire/item_bank.hpp"
+#include "support/child_process.hpp"
+#include "support/program_under_test.hpp"
 #include "support/scratch_dir.hpp"
 
 namespace vesk42::testing {

@@ -10,10 +10,10 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
-#include "child_process.hpp"
-#include "file_tree.hpp"
-#include "program_under_test.hpp"
 #include "support/access_control.hpp"
+#include "support/child_process.hpp"
+#include "support/file_tree.hpp"
+#include "support/program_under_test.hpp"
 #include "support/requirements.hpp"
 #include "support/scratch_dir.hpp"
 

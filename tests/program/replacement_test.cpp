@@ -8,9 +8,9 @@
 #include <tuple>
 #include <unistd.h>
 
-#include "child_process.hpp"
-#include "file_tree.hpp"
-#include "program_under_test.hpp"
+#include "support/child_process.hpp"
+#include "support/file_tree.hpp"
+#include "support/program_under_test.hpp"
 #include "support/requirements.hpp"
 #include "support/scratch_dir.hpp"
 

@@ -10,8 +10,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "child_process.hpp"
-#include "program_under_test.hpp"
+#include "support/child_process.hpp"
+#include "support/program_under_test.hpp"
 #include "support/requirements.hpp"
 #include "support/scratch_dir.hpp"
 

@@ -10,9 +10,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "child_process.hpp"
-#include "folder_watch.hpp"
-#include "program_under_test.hpp"
+#include "support/child_process.hpp"
+#include "support/folder_watch.hpp"
+#include "support/program_under_test.hpp"
 #include "support/requirements.hpp"
 #include "support/scratch_dir.hpp"
 

@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 
-#include "child_process.hpp"
-#include "program_under_test.hpp"
+#include "support/child_process.hpp"
+#include "support/program_under_test.hpp"
 #include "support/scratch_dir.hpp"
 
 namespace vesk42::testing {
@@ -55,7 +55,7 @@ TEST(Summary, ReadsTheFilesTheTableReadsAndTellsTheSame) {
   EXPECT_EQ(summary.err, table.err);
   EXPECT_TRUE(with_line_feeds(summary.out).starts_with("<!DOCTYPE html>\n"));
   EXPECT_TRUE(with_line_feeds(summary.out).ends_with("</html>\n"));
-  EXPECT_NE(summary.out.find("<tr><th scope=\"row\">Records read</th><td class=\"number\">11</td>"),
+  EXPECT_NE(summary.out.find("<tr><th scope='row'>Records read</th><td class='number'>11</td>"),
             std::string::npos);
 }
 

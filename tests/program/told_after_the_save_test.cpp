@@ -4,10 +4,10 @@
 #include <gtest/gtest.h>
 #include <sstream>
 
-#include "child_process.hpp"
 #include "interview/interview.hpp"
-#include "program_under_test.hpp"
 #include "record/result_text.hpp"
+#include "support/child_process.hpp"
+#include "support/program_under_test.hpp"
 #include "support/scratch_dir.hpp"
 
 namespace vesk42::testing {

@@ -3,8 +3,8 @@
 // like a full disk.
 #include <gtest/gtest.h>
 
-#include "child_process.hpp"
-#include "program_under_test.hpp"
+#include "support/child_process.hpp"
+#include "support/program_under_test.hpp"
 #include "support/scratch_dir.hpp"
 
 namespace vesk42::testing {

@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include "child_process.hpp"
-#include "program_under_test.hpp"
 #include "questionnaire/item_bank.hpp"
+#include "support/child_process.hpp"
+#include "support/program_under_test.hpp"
 #include "support/scratch_dir.hpp"
 
 namespace vesk42::testing {

@@ -5,11 +5,11 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include "child_process.hpp"
-#include "program_under_test.hpp"
+#include "support/child_process.hpp"
+#include "support/program_under_test.hpp"
 #include "support/requirements.hpp"
 #include "support/scratch_dir.hpp"
-#include "terminal_session.hpp"
+#include "support/terminal_session.hpp"
 
 namespace vesk42::testing {
 namespace {

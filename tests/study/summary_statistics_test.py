@@ -13,6 +13,7 @@ import csv
 import html.parser
 import io
 import random
+import re
 import statistics
 import subprocess
 import sys
@@ -175,13 +176,12 @@ def main():
 
 def alpha_table(page, scale):
     """The rows of the consistency table in the section of `scale`."""
-    section = page[page.index(f'<section id="{scale.lower()}">'):]
-    section = section[: section.index("</section>")]
-    table = section[section.index('<table class="alpha">'):]
+    start = re.search(f"<section id=[\"']{scale.lower()}[\"']>", page).start()
+    section = page[start: page.index("</section>", start)]
+    table = section[re.search("<table class=[\"']alpha[\"']>", section).start():]
     parser = Tables()
     parser.feed(table[: table.index("</table>") + len("</table>")])
     return next(iter(parser.tables.values()))
-
 
 if __name__ == "__main__":
     sys.exit(main())

@@ -105,11 +105,11 @@ TEST(SummaryPage, PercentagesAreOfTheCompleteRecordsAndSaySo) {
   const std::string text = page.str();
   EXPECT_NE(text.find("<caption>Depression bands, of the 2 complete records</caption>"),
             std::string::npos);
-  EXPECT_NE(text.find("<tr><th scope=\"row\">Normal</th><td class=\"number\">1</td>"
-                      "<td class=\"number\">50.0 %</td></tr>"),
+  EXPECT_NE(text.find("<tr><th scope='row'>Normal</th><td class='number'>1</td>"
+                      "<td class='number'>50.0 %</td></tr>"),
             std::string::npos)
       << "a percentage over every record read, set-aside ones too";
-  EXPECT_NE(text.find("<th scope=\"row\">Cronbach's alpha</th><td class=\"number\">1.000</td>"),
+  EXPECT_NE(text.find("<th scope='row'>Cronbach's alpha</th><td class='number'>1.000</td>"),
             std::string::npos);
 }
 

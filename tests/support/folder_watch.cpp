@@ -1,5 +1,5 @@
 // A folder watched through inotify, read without waiting.
-#include "folder_watch.hpp"
+#include "support/folder_watch.hpp"
 
 #include <array>
 #include <cerrno>

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "child_process.hpp"
+#include "support/child_process.hpp"
 
 namespace vesk42::testing {
 

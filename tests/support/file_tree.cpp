@@ -1,5 +1,5 @@
 // Trees of files for the tests that save into them, and their snapshots.
-#include "file_tree.hpp"
+#include "support/file_tree.hpp"
 
 #include <gtest/gtest.h>
 #include <sys/socket.h>

@@ -1,5 +1,5 @@
 // A program at a real terminal through tmux.
-#include "terminal_session.hpp"
+#include "support/terminal_session.hpp"
 
 #include <chrono>
 #include <thread>

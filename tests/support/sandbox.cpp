@@ -1,5 +1,5 @@
 // A Landlock sandbox for the program under test, set with the kernel's calls directly.
-#include "sandbox.hpp"
+#include "support/sandbox.hpp"
 
 #include <fcntl.h>
 #include <linux/landlock.h>

@@ -1,5 +1,5 @@
 // Child process over pipes, for tests that drive the built program like a console would.
-#include "child_process.hpp"
+#include "support/child_process.hpp"
 
 #include <array>
 #include <cerrno>

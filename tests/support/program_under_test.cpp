@@ -1,5 +1,5 @@
 // Locates the program under test and the line ends of its platform.
-#include "program_under_test.hpp"
+#include "support/program_under_test.hpp"
 
 #include <cstdlib>
 
