@@ -48,6 +48,7 @@ struct Flags {
   bool version = false;
   bool table = false;
   bool summary = false;
+  bool ask_again = false;
   bool output = false;
   bool replace = false;
 };
@@ -57,6 +58,11 @@ std::optional<std::string> decide(const Flags& flags, std::vector<std::string>& 
                                   CommandLine& line) {
   if (!flags.table && !flags.summary && !operands.empty()) {
     return "unrecognized argument '" + operands.front() + "'";
+  }
+  // Asking again is a way of interviewing: a study read back asks nobody anything.
+  if (flags.ask_again && (flags.table || flags.summary)) {
+    return std::string("--ask-again goes with an interview, not with ") +
+           (flags.table ? "--table" : "--summary");
   }
   // A summary reads a study as a table does, and takes nothing that belongs to an interview.
   if (flags.summary && flags.table) {
@@ -127,6 +133,9 @@ CommandLine parse_command_line(const std::vector<std::string_view>& args) {
       flags.table = true;
     } else if (arg == "--summary") {
       flags.summary = true;
+    } else if (arg == "--ask-again") {
+      flags.ask_again = true;
+      line.ask_again = true;
     } else if (arg == "--replace") {
       flags.replace = true;
       line.replace = true;

@@ -15,6 +15,9 @@ struct CommandLine {
   /// The file given by -o may replace one already there; without it, an existing record is
   /// refused. The usual file is always replaced.
   bool replace = false;
+  /// The interview asks a slip again: whole lines for the names and the date, 0 to 3 for each
+  /// answer.
+  bool ask_again = false;
   std::vector<std::string> files;  ///< the saved results a table or a summary gathers
   std::string mistake;             ///< what is wrong, for wrong usage
 };

@@ -33,6 +33,9 @@ constexpr std::string_view kHelp =
     "                       that already holds a record is refused before the\n"
     "                       first question\n"
     "      --replace      with -o: let the run replace FILE\n"
+    "      --ask-again    read each name and the date as a whole line, and ask an\n"
+    "                       answer that is not 0, 1, 2 or 3 again; advised for\n"
+    "                       studies\n"
     "      --table        write the saved results FILE... as one CSV table, a row\n"
     "                       per file, to the standard output; a FOLDER stands for\n"
     "                       the *.txt files in it\n"
@@ -104,8 +107,9 @@ int run_mode(const CommandLine& line, std::istream& in, std::ostream& out, std::
   }
   // Every output failure is told only at the end: the run, the save and the exit handshake go
   // on as they would, for a respondent who may still be typing.
-  const int status =
-      finish(out, err, output_error, run_interview(in, out, err, file, existing, named_by));
+  const int status = finish(out, err, output_error,
+                            run_interview(in, out, err, file, existing, named_by,
+                                          line.ask_again ? Asking::again : Asking::once));
   // The handshake took its characters and found the awaited one: the input is as good as ever.
   exit_prompt.shown = true;
   exit_prompt.waited = in.good();

@@ -10,6 +10,7 @@
 #include "interview/report.hpp"
 #include "interview/save_failure.hpp"
 #include "interview/stop_watch.hpp"
+#include "interview/typed_line.hpp"
 #include "record/item_label.hpp"
 #include "record/result_text.hpp"
 
@@ -17,15 +18,50 @@ namespace vesk42 {
 namespace {
 
 // Every prompt must be on the screen before the program waits, whatever `out` is attached to.
-void ask_word(std::istream& in, std::ostream& out, Word& word, StopWatch& watch) {
+// Asked once, a word is read as the stream reads one; asked again, a whole line is read and a
+// line the record cannot hold is asked again, `prompt` shown once more.
+void ask_word(std::istream& in, std::ostream& out, Word& word, StopWatch& watch, Asking asking,
+              std::string_view prompt) {
   out.flush();
-  read_word(in, word);
+  if (asking == Asking::once) {
+    read_word(in, word);
+    watch.after_word(in);
+    return;
+  }
+  std::string line;
+  while (read_typed_line(in, line)) {
+    const std::string_view typed = without_spaces_around(line);
+    const std::optional<std::string_view> why = why_not_storable(typed);
+    if (!why) {
+      word = Word(typed);
+      break;
+    }
+    std::string retry(*why);
+    retry.front() = static_cast<char>(retry.front() - 'a' + 'A');
+    out << "\n " << retry << "; please type it again. \n\n" << prompt;
+    out.flush();
+  }
   watch.after_word(in);
 }
 
-void ask_answer(std::istream& in, std::ostream& out, std::int32_t& answer) {
+// Asked once, an answer is read as a number is; asked again, it is a whole line that must be
+// 0 to 3, and anything else shows what to type and the same question again.
+void ask_answer(std::istream& in, std::ostream& out, std::int32_t& answer, Asking asking,
+                std::string_view question) {
   out.flush();
-  in >> answer;
+  if (asking == Asking::once) {
+    in >> answer;
+    return;
+  }
+  std::string line;
+  while (read_typed_line(in, line)) {
+    if (const std::optional<std::int32_t> rating = rating_typed(line)) {
+      answer = *rating;
+      return;
+    }
+    out << " \n Please type 0, 1, 2 or 3. \n \n" << question;
+    out.flush();
+  }
 }
 
 void write_introduction(std::ostream& out, const Respondent& who) {
@@ -40,18 +76,21 @@ void write_introduction(std::ostream& out, const Respondent& who) {
       << "Where 3 = Applied to me very much, or most of the time\n\n\n";
 }
 
-void ask_items(std::istream& in, std::ostream& out, Answers& answers, StopWatch& watch) {
+void ask_items(std::istream& in, std::ostream& out, Answers& answers, StopWatch& watch,
+               Asking asking) {
   // cppcheck-suppress variableScope ; one buffer for all the prompts
   std::string prompt;
   for (const Item& item : kItemBank) {
     // Item 1 follows the legend directly; every later prompt starts with a line of one space.
     prompt = item.number == 1 ? "" : " \n";
+    const std::size_t question = prompt.size();
     append_item_label(prompt, item);
     prompt += '\n';
     out << prompt;
     std::int32_t& answer = answers[static_cast<std::size_t>(item.number - 1)];
-    ask_answer(in, out, answer);
-    if (item.number == static_cast<int>(kItemCount)) {
+    ask_answer(in, out, answer, asking, std::string_view(prompt).substr(question));
+    // A whole line was read: nothing of the last answer is left to look at.
+    if (item.number == static_cast<int>(kItemCount) && asking == Asking::once) {
       watch.after_last_answer(in, item.number, answer);
     } else {
       watch.after_answer(in, item.number, answer);
@@ -60,32 +99,35 @@ void ask_items(std::istream& in, std::ostream& out, Answers& answers, StopWatch&
 }
 
 // Discards two characters (the line end after the last answer and one ENTER), then waits for a
-// third, the second ENTER, and leaves it unread. The end of the input ends the wait.
-void exit_handshake(std::istream& in, std::ostream& out) {
+// third, the second ENTER, and leaves it unread. The end of the input ends the wait. Asked again,
+// the last answer's line was read whole, line end and all.
+void exit_handshake(std::istream& in, std::ostream& out, Asking asking) {
   out << "\nPlease press ENTER twice to exit...\n";
   out.flush();
-  in.ignore(2);
+  in.ignore(asking == Asking::once ? 2 : 1);
   in.peek();
 }
 
 }  // namespace
 
 int run_interview(std::istream& in, std::ostream& out, std::ostream& err, const SaveResult& save,
-                  std::string_view file, NamedBy named_by) {
+                  std::string_view file, NamedBy named_by, Asking asking) {
   RunRecord record;
   Respondent& who = record.respondent;
   StopWatch watch;
 
-  out << "Hello how are you? \n\n";
-  out << " Please enter your first name \n\n";
-  ask_word(in, out, who.first_name, watch);
-  out << "\n Please enter your last name\n\n";
-  ask_word(in, out, who.last_name, watch);
-  out << "\n please enter today's date in format DD/MM/YYYY\n\n";
-  ask_word(in, out, who.date, watch);
+  constexpr std::string_view kFirstName = " Please enter your first name \n\n";
+  constexpr std::string_view kLastName = " Please enter your last name\n\n";
+  constexpr std::string_view kDate = " please enter today's date in format DD/MM/YYYY\n\n";
+  out << "Hello how are you? \n\n" << kFirstName;
+  ask_word(in, out, who.first_name, watch, asking, kFirstName);
+  out << '\n' << kLastName;
+  ask_word(in, out, who.last_name, watch, asking, kLastName);
+  out << '\n' << kDate;
+  ask_word(in, out, who.date, watch, asking, kDate);
 
   write_introduction(out, who);
-  ask_items(in, out, record.answers, watch);
+  ask_items(in, out, record.answers, watch, asking);
 
   record.scores = score(record.answers);
   record.stopped = watch.stopped();
@@ -109,18 +151,18 @@ int run_interview(std::istream& in, std::ostream& out, std::ostream& err, const 
     tell(out, err, *off_legend);
   }
 
-  exit_handshake(in, out);
+  exit_handshake(in, out, asking);
   return status;
 }
 
 int run_interview(std::istream& in, std::ostream& out, std::ostream& err, std::string_view file,
-                  Existing existing, NamedBy named_by) {
+                  Existing existing, NamedBy named_by, Asking asking) {
   return run_interview(
       in, out, err,
       [&](const RunRecord& record) {
         return save_result_file(std::string(file), record, existing);
       },
-      file, named_by);
+      file, named_by, asking);
 }
 
 }  // namespace vesk42

@@ -14,6 +14,11 @@
 
 namespace vesk42 {
 
+/// How the dialogue takes what is typed: once, as the questionnaire always has (a word per name,
+/// any number for an answer, the answers stopped at the first that is no number), or again: each
+/// name and the date a whole line, each answer a line that must be 0 to 3, and a slip asked again.
+enum class Asking { once, again };
+
 /// Stores a finished run somewhere and says why it could not; the program saves to the result file.
 using SaveResult = std::function<std::error_code(const RunRecord&)>;
 
@@ -22,12 +27,13 @@ using SaveResult = std::function<std::error_code(const RunRecord&)>;
 /// is reported on `err` as one line naming `file`, worded for whoever named it. Returns the exit
 /// status: 0, or 1 if the save failed.
 int run_interview(std::istream& in, std::ostream& out, std::ostream& err, const SaveResult& save,
-                  std::string_view file = kResultFileName, NamedBy named_by = NamedBy::program);
+                  std::string_view file = kResultFileName, NamedBy named_by = NamedBy::program,
+                  Asking asking = Asking::once);
 
 /// The same, saving to the result file `file`: by default vesk42result.txt in the current
 /// directory, replaced; with `Existing::keep` a record already there is kept and the save fails.
 int run_interview(std::istream& in, std::ostream& out, std::ostream& err,
                   std::string_view file = kResultFileName, Existing existing = Existing::replace,
-                  NamedBy named_by = NamedBy::program);
+                  NamedBy named_by = NamedBy::program, Asking asking = Asking::once);
 
 }  // namespace vesk42

@@ -17,6 +17,7 @@ struct LineCase {
   std::vector<std::string> files;
   std::string mistake;
   bool replace = false;
+  bool ask_again = false;
 };
 
 void PrintTo(const LineCase& c, std::ostream* os) {
@@ -135,6 +136,27 @@ const LineCase kLines[] = {
      "",
      {},
      "--summary replaces no file and takes no --replace"},
+    {"AskAgain", {"--ask-again"}, Mode::interview, "", {}, "", false, true},
+    {"AskAgainWithOutputThatMayReplace",
+     {"--ask-again", "--replace", "-o", "p004.txt"},
+     Mode::interview,
+     "p004.txt",
+     {},
+     "",
+     true,
+     true},
+    {"AskAgainAndTable",
+     {"--table", "study", "--ask-again"},
+     Mode::wrong_usage,
+     "",
+     {},
+     "--ask-again goes with an interview, not with --table"},
+    {"AskAgainAndSummary",
+     {"--ask-again", "--summary", "study"},
+     Mode::wrong_usage,
+     "",
+     {},
+     "--ask-again goes with an interview, not with --summary"},
     {"HelpWinsOverTheRest", {"-o", "a.txt", "--version", "--help"}, Mode::help, "a.txt", {}, ""},
     {"VersionWinsOverATable", {"--table", "a.txt", "--version"}, Mode::version, "", {}, ""},
 };
@@ -150,6 +172,7 @@ TEST_P(CommandLines, AreReadAsGnuProgramsReadThem) {
     EXPECT_EQ(line.output, c.output);
     EXPECT_EQ(line.files, c.files);
     EXPECT_EQ(line.replace, c.replace);
+    EXPECT_EQ(line.ask_again, c.ask_again);
   }
 }
 

@@ -21,17 +21,20 @@ struct Outcome {
   std::string unread;
 };
 
-Outcome interview(const std::string& input) {
+Outcome interview(const std::string& input, Asking asking = Asking::once) {
   std::istringstream in(input);
   std::ostringstream out;
   std::ostringstream err;
   Outcome outcome;
-  outcome.status = run_interview(in, out, err, [&](const RunRecord& record) {
-    ++outcome.saves;
-    outcome.record = record;
-    outcome.output_when_saved = out.str();
-    return std::error_code{};
-  });
+  outcome.status = run_interview(
+      in, out, err,
+      [&](const RunRecord& record) {
+        ++outcome.saves;
+        outcome.record = record;
+        outcome.output_when_saved = out.str();
+        return std::error_code{};
+      },
+      kResultFileName, NamedBy::program, asking);
   outcome.errors = err.str();
   outcome.output = out.str();
   outcome.input_failed = in.fail();
@@ -464,6 +467,61 @@ INSTANTIATE_TEST_SUITE_P(Interview, ExitHandshake,
                                          HandshakeCase{"AnyCharacters", "XYZ", "Z"},
                                          HandshakeCase{"OnePressThenTheEnd", "\n\n", ""}),
                          [](const auto& test) { return test.param.name; });
+
+TEST(AskAgain, TakesWhatTheDefaultTakesWithTheSameBytes) {
+  // One word per line and one answer 0 to 3 per line: nothing to ask again.
+  std::string input = "Ilka\nVarnsdottir\n13/12/2026\n";
+  for (int item = 0; item < 42; ++item) {
+    input += std::to_string(item % 4) + "\n";
+  }
+  input += "\n\n";
+  const Outcome once = interview(input);
+  const Outcome again = interview(input, Asking::again);
+  EXPECT_EQ(again.output, once.output);
+  EXPECT_EQ(again.errors, once.errors);
+  EXPECT_EQ(again.record.answers, once.record.answers);
+  EXPECT_EQ(again.unread, once.unread) << "the exit handshake took as much";
+}
+
+TEST(AskAgain, ASlipIsAskedAgainAndTheRecordHoldsWhatWasMeant) {
+  std::string input = "  Mary Ann \n\nvan\tDijk\nvan Dijk\n14/12/2026\nno\n22\n\xEF\xBC\x92\n";
+  for (int item = 2; item <= 42; ++item) {
+    input += item == 10 ? "2.5\n1,\n-1\n\n1 2\n3\n" : "1\n";
+  }
+  input += "\n\n";
+  const Outcome got = interview(input, Asking::again);
+  EXPECT_EQ(got.status, 0);
+  EXPECT_EQ(got.errors, "") << "nothing stopped";
+  EXPECT_EQ(got.record.respondent.first_name, "Mary Ann");
+  EXPECT_EQ(got.record.respondent.last_name, "van Dijk");
+  EXPECT_EQ(got.record.respondent.date, "14/12/2026");
+  EXPECT_EQ(got.record.answers[0], 2);
+  EXPECT_EQ(got.record.answers[9], 3);
+  EXPECT_FALSE(got.record.stopped);
+  // Each slip: what to type, and the same question again.
+  EXPECT_NE(got.output.find(" Please enter your last name\n\n\n Nothing was typed; please type "
+                            "it again. \n\n Please enter your last name\n\n\n A tab cannot be "
+                            "kept in the record; please type it again. \n\n Please enter your last "
+                            "name\n\n\n please enter today's"),
+            std::string::npos)
+      << got.output.substr(0, 400);
+  const std::string asked = " \n Please type 0, 1, 2 or 3. \n \n Q1: ";
+  std::size_t times = 0;
+  for (std::size_t at = 0; (at = got.output.find(asked, at)) != std::string::npos; ++at) {
+    ++times;
+  }
+  EXPECT_EQ(times, 2U) << "no and 22 at Q1";
+  EXPECT_NE(got.output.find(" Please type 0, 1, 2 or 3. \n \n Q10: "), std::string::npos);
+}
+
+TEST(AskAgain, TheEndOfTheInputIsStillAnEarlyEnd) {
+  const Outcome got = interview("Mary Ann\nvan Dijk\n14/12/2026\n1\n2\nx\n", Asking::again);
+  EXPECT_EQ(got.errors,
+            "vesk42: the answers stopped at Q3: the input ended; Q3 to Q42 count as 0\n");
+  ASSERT_TRUE(got.record.stopped);
+  EXPECT_EQ(got.record.stopped->item, 3);
+  EXPECT_EQ(got.record.answers[1], 2);
+}
 
 }  // namespace
 }  // namespace vesk42
