@@ -12,6 +12,7 @@
 #include "interview/interview.hpp"
 #include "interview/read_word.hpp"
 #include "interview/report.hpp"
+#include "interview/typed_line.hpp"
 #include "record/result_text.hpp"
 
 namespace {
@@ -170,5 +171,34 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     check(saved.scores[scale] == sum);
   }
+
+  // Asked again, the same input: every answer stored is 0 to 3, every word one the record can
+  // hold, and the answers stopped early only where the input ended, told in one line.
+  std::istringstream again_in(input);
+  std::ostringstream again_out;
+  std::ostringstream again_err;
+  RunRecord again;
+  bool input_ended = false;
+  int again_saves = 0;
+  const int again_status = run_interview(
+      again_in, again_out, again_err,
+      [&](const RunRecord& record) {
+        ++again_saves;
+        again = record;
+        input_ended = again_in.fail();
+        return std::error_code{};
+      },
+      kResultFileName, NamedBy::program, Asking::again);
+  check(again_status == 0 && again_saves == 1);
+  for (const std::int32_t answer : again.answers) {
+    check(answer >= 0 && answer <= 3);
+  }
+  for (const Word* word :
+       {&again.respondent.first_name, &again.respondent.last_name, &again.respondent.date}) {
+    check(word->empty() || !why_not_storable(word->view()));
+  }
+  check(again.stopped.has_value() == input_ended);
+  check(!again.stopped || again.stopped->why == StopReason::input_ended);
+  check(again_err.str().empty() != input_ended);
   return 0;
 }
