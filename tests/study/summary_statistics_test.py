@@ -26,7 +26,6 @@ SCALES = {
     "Anxiety": [2, 4, 7, 9, 15, 19, 20, 23, 25, 28, 30, 36, 40, 41],
     "Stress": [1, 6, 8, 11, 12, 14, 18, 22, 27, 29, 32, 33, 35, 39],
 }
-BANDS = ["Normal", "Mild", "Moderate", "Severe", "Extremely Severe"]
 
 
 class Tables(html.parser.HTMLParser):
