@@ -8,6 +8,7 @@
 #include "questionnaire/severity.hpp"
 #include "record/decimal.hpp"
 #include "record/result_text.hpp"
+#include "study/lowercase.hpp"
 #include "study/utc_time.hpp"
 
 namespace vesk42 {
@@ -36,14 +37,6 @@ void append_text(std::string& row, std::string_view text) {
   row += '"';
 }
 
-std::string lower(std::string_view name) {
-  std::string lowered(name);
-  std::ranges::transform(lowered, lowered.begin(), [](char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-  });
-  return lowered;
-}
-
 }  // namespace
 
 void write_table_header(std::ostream& out) {
@@ -54,11 +47,11 @@ void write_table_header(std::ostream& out) {
   }
   for (const Scale scale : kResultOrder) {
     row += ',';
-    row += lower(name_of(scale));
+    row += lowercase(name_of(scale));
   }
   for (const Scale scale : kResultOrder) {
     row += ',';
-    row += lower(name_of(scale));
+    row += lowercase(name_of(scale));
     row += "_band";
   }
   row += ",saved,out_of_range,stopped_at";

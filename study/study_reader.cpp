@@ -12,6 +12,7 @@
 #include "platform/file_list.hpp"
 #include "platform/files.hpp"
 #include "record/result_reader.hpp"
+#include "study/lowercase.hpp"
 
 namespace vesk42 {
 namespace {
@@ -23,11 +24,9 @@ constexpr std::size_t kLargestResult = std::size_t{2} << 30;
 /// The names a folder's results go by: *.txt, in any case.
 bool names_a_result(std::string_view name) {
   constexpr std::string_view kEnding = ".txt";
-  const auto lower = [](char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-  };
   return name.size() >= kEnding.size() &&
-         std::ranges::equal(name.substr(name.size() - kEnding.size()), kEnding, {}, lower);
+         std::ranges::equal(name.substr(name.size() - kEnding.size()), kEnding, {},
+                            [](char c) { return lowercase(c); });
 }
 
 void tell_about(std::ostream& out, std::ostream& err, const std::string& file,

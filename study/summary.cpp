@@ -86,10 +86,9 @@ std::optional<Spread> StudySummary::spread(Scale scale) const {
   }
   const ScaleFigures& tally = scales_[static_cast<std::size_t>(scale)];
   const auto n = static_cast<double>(complete_);
-  Spread spread{static_cast<double>(tally.sum) / n, std::nullopt,
-                quantile(tally.histogram, complete_, 0.5),
-                quantile(tally.histogram, complete_, 0.25),
-                quantile(tally.histogram, complete_, 0.75)};
+  Spread spread{
+      static_cast<double>(tally.sum) / n, std::nullopt, quantile(tally.histogram, complete_, 0.5),
+      quantile(tally.histogram, complete_, 0.25), quantile(tally.histogram, complete_, 0.75)};
   if (complete_ >= 2) {
     const auto deviations =
         static_cast<double>(spread_of(complete_, tally.sum, tally.sum_of_squares));

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "record/decimal.hpp"
+#include "study/lowercase.hpp"
 #include "study/utc_time.hpp"
 
 namespace vesk42 {
@@ -60,14 +61,6 @@ std::string count(std::int64_t value) {
   std::string text;
   append_decimal(text, value);
   return text;
-}
-
-std::string lower(std::string_view name) {
-  std::string lowered;
-  for (const char c : name) {
-    lowered += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c == ' ' ? '-' : c;
-  }
-  return lowered;
 }
 
 std::string percent_of(std::int64_t part, std::int64_t whole) {
@@ -335,7 +328,7 @@ void write_summary_page(std::ostream& out, const StudySummary& summary) {
       "<p>No respondent is named here: each record goes by the name of its file only.</p>\n";
   glance(page, summary);
   for (const Scale scale : kPageOrder) {
-    const std::string id = lower(name_of(scale));
+    const std::string id = lowercase(name_of(scale));
     page += "<section id='" + id + "'>\n<h2>" + std::string(name_of(scale)) + "</h2>\n";
     page += "<p>Over the " + count(summary.complete()) +
             " complete records; the records set aside are in none of these figures.</p>\n";
