@@ -334,8 +334,8 @@ std::error_code copy_attributes(const Target& target, const WrittenFile& file) {
   // Before the mode: with an ACL, the mode's group bits are the ACL's mask, and copied alone
   // they would grant the owning group what the mask allows the named entries.
   if (const std::error_code error = copy_access_control(target.path, file.fd)) {
-    // Gone since it was found (another run's check makes the name for an instant): nothing of
-    // it is left to keep.
+    // Gone since it was found (another program removed it meanwhile): nothing of it is left
+    // to keep.
     if (error != std::errc::no_such_file_or_directory) {
       return error;
     }

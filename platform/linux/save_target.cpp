@@ -183,8 +183,8 @@ Target find_target(const std::string& path, std::error_code& error) {
   Target target;
   struct stat status {};
   bool kernel_link = false;
-  // Another run's check makes the name for an instant and removes it: a file found that is gone
-  // the next moment is looked for again.
+  // Another program may make the name and remove it the next moment (a sync client, an editor's
+  // lock file): a file found that is gone the next moment is looked for again.
   for (int look = 0; look < 3; ++look) {
     target = Target{};
     target.path = path;
