@@ -11,6 +11,7 @@ namespace vesk42 {
 
 /// Rehearses the save of a run's record to `file`; where it would fail, tells why on `err` and
 /// returns false. A record given by -o is never replaced unasked: `existing` says whether it may.
+/// A file given by -o that a folder's table would leave out is told, and the run goes on.
 bool check_before_first_question(const std::string& file, Existing existing, NamedBy named_by,
                                  std::ostream& out, std::ostream& err);
 

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "diagnostics/shown_name.hpp"
 #include "diagnostics/tell.hpp"
 #include "interview/off_legend.hpp"
 #include "interview/read_word.hpp"
@@ -140,6 +141,9 @@ int run_interview(std::istream& in, std::ostream& out, std::ostream& err, const 
   if (const std::error_code error = save(record)) {
     tell(out, err, save_failure(file, error, named_by));
     status = 1;
+  } else if (named_by == NamedBy::operator_) {
+    // Where -o sent it, in so many words: a study's folder fills one record at a time.
+    tell(out, err, "saved " + shown_name(file));
   }
   // The dialogue goes on as if nothing happened when the answers stop early, and the file cannot
   // tell a typed 0 from a missing answer: this line is the only word of it.

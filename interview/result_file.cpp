@@ -7,11 +7,11 @@
 
 namespace vesk42 {
 
-std::error_code check_result_file(const std::string& path, Existing existing) {
+std::error_code check_result_file(const std::string& path, Existing existing, FoundThere* found) {
   // The room a record needs at the least: every word empty, every answer a single digit.
   std::ostringstream shortest;
   write_result_text(shortest, RunRecord{});
-  return rehearse_save(path, existing, shortest.view().size());
+  return rehearse_save(path, existing, shortest.view().size(), found);
 }
 
 std::error_code save_result_file(const std::string& path, const RunRecord& record,

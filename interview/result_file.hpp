@@ -10,8 +10,10 @@
 namespace vesk42 {
 
 /// Tells, before the first question, why saving a record to `path` would fail: as the save
-/// would, with room set aside for the shortest record there can be.
-std::error_code check_result_file(const std::string& path, Existing existing);
+/// would, with room set aside for the shortest record there can be. Where `found` is given, it
+/// takes what is there now.
+std::error_code check_result_file(const std::string& path, Existing existing,
+                                  FoundThere* found = nullptr);
 
 /// Replaces `path` with the record, atomically and readable by its owner only; on failure the
 /// earlier file stays as it was and the reason is returned. With `Existing::keep` a record

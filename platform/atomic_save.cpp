@@ -80,9 +80,15 @@ class CountingBuffer : public std::streambuf {
 
 }  // namespace
 
-std::error_code rehearse_save(const std::string& target, Existing existing, std::uint64_t room) {
+std::error_code rehearse_save(const std::string& target, Existing existing, std::uint64_t room,
+                              FoundThere* found) {
   Save save;
   std::error_code error = prepare(target, existing, room, Run::rehearsal, save);
+  if (found != nullptr) {
+    const file_system::Found kind = save.target.found;
+    found->file = kind == file_system::Found::nothing || kind == file_system::Found::record;
+    found->modified = save.target.modified;
+  }
   // An unnamed new file takes the target's name straight from the kernel, which holds any name
   // the path took; one with a hidden name of its own has tried only part of the name.
   if (!error && !save.target.exists() && !save.file.unnamed) {

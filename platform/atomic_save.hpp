@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <system_error>
@@ -34,12 +35,24 @@ inline std::error_code make_error_code(SaveError e) {
 
 using file_system::Existing;
 
+/// What a rehearsal found under the target's name, for the words that go with its outcome.
+struct FoundThere {
+  /// A regular file, or nothing yet: a name a folder's listing shows. Not so for a device, a
+  /// FIFO, or a name that stands for one of the program's own open files.
+  bool file = true;
+  /// When the regular file there was last written, in seconds since 1970-01-01 00:00 UTC, where
+  /// there is one and the system tells.
+  std::optional<std::int64_t> modified;
+};
+
 /// Tells, before there is anything to save, why a save to `target` would fail, by rehearsing it:
 /// the new file is made in the target's folder with `room` bytes set aside (a file written in
 /// place gets them beyond its end, its bytes unchanged), the target's name is tried under hidden
 /// names where no file has it yet, and all of it is undone, leaving the folder as it was. The
 /// target's own name is never made. With `Existing::keep`, a file there already is refused too.
-std::error_code rehearse_save(const std::string& target, Existing existing, std::uint64_t room);
+/// Where `found` is given, it takes what was there, whatever the outcome.
+std::error_code rehearse_save(const std::string& target, Existing existing, std::uint64_t room,
+                              FoundThere* found = nullptr);
 
 /// Writes the content through `write` into a new file beside `target` (beside the file a symbolic
 /// link leads to), syncs it and only then puts it in the target's place, keeping the permission

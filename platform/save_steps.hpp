@@ -59,6 +59,8 @@ struct Target {
   /// mounted on the name), and for anything that is not a record.
   Way way = Way::replace;
   bool empty = false;  ///< a record of no bytes
+  /// When a record was last written, in seconds since 1970-01-01 00:00 UTC, where the system tells.
+  std::optional<std::int64_t> modified;
   /// The folder lets new names in but none out (chattr +a): only a file made without a name of
   /// its own can be linked in there, and nothing can be replaced.
   bool folder_append_only = false;

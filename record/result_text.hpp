@@ -4,11 +4,10 @@
 #include <ostream>
 #include <string_view>
 
+#include "record/result_name.hpp"
 #include "record/run_record.hpp"
 
 namespace vesk42 {
-
-inline constexpr std::string_view kResultFileName = "vesk42result.txt";
 
 /// What follows the first name on the line that introduces the scores.
 inline constexpr std::string_view kScoresFollow = "\t Your test results are as follows:";

@@ -7,9 +7,9 @@
 #include "questionnaire/answer_legend.hpp"
 #include "questionnaire/severity.hpp"
 #include "record/decimal.hpp"
+#include "record/lowercase.hpp"
 #include "record/result_text.hpp"
-#include "study/lowercase.hpp"
-#include "study/utc_time.hpp"
+#include "record/utc_time.hpp"
 
 namespace vesk42 {
 namespace {

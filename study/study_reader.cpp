@@ -11,8 +11,8 @@
 #include "diagnostics/tell.hpp"
 #include "platform/file_list.hpp"
 #include "platform/files.hpp"
+#include "record/result_name.hpp"
 #include "record/result_reader.hpp"
-#include "study/lowercase.hpp"
 
 namespace vesk42 {
 namespace {
@@ -20,14 +20,6 @@ namespace {
 /// Far larger than any result the program writes but one with a first name of about a
 /// gibibyte, which the result holds twice. A larger file is told as too large, unread.
 constexpr std::size_t kLargestResult = std::size_t{2} << 30;
-
-/// The names a folder's results go by: *.txt, in any case.
-bool names_a_result(std::string_view name) {
-  constexpr std::string_view kEnding = ".txt";
-  return name.size() >= kEnding.size() &&
-         std::ranges::equal(name.substr(name.size() - kEnding.size()), kEnding, {},
-                            [](char c) { return lowercase(c); });
-}
 
 void tell_about(std::ostream& out, std::ostream& err, const std::string& file,
                 const std::string& what) {
@@ -83,7 +75,7 @@ int read_study(const std::vector<std::string>& arguments, std::ostream& out, std
   file_system::Listing listing;
   for (const std::string& argument : arguments) {
     if (const std::error_code error =
-            file_system::files_named_by(argument, names_a_result, listing)) {
+            file_system::files_named_by(argument, named_as_result, listing)) {
       tell_about(out, err, argument, error.message());
       status = 1;
       continue;
@@ -106,10 +98,12 @@ int read_study(const std::vector<std::string>& arguments, std::ostream& out, std
       for (const std::string& name : listing.left_out) {
         names += (names.empty() ? "" : ", ") + shown_name(name);
       }
-      tell_about(out, err, argument, "left out, not named *.txt: " + names);
+      tell_about(out, err, argument,
+                 "left out, not named *" + std::string(kResultEnding) + ": " + names);
     }
     if (listing.files.empty()) {
-      tell_about(out, err, argument, "no result file (*.txt) in this folder");
+      tell_about(out, err, argument,
+                 "no result file (*" + std::string(kResultEnding) + ") in this folder");
       status = 1;
     }
   }

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "record/decimal.hpp"
-#include "study/lowercase.hpp"
-#include "study/utc_time.hpp"
+#include "record/lowercase.hpp"
+#include "record/utc_time.hpp"
 
 namespace vesk42 {
 namespace {

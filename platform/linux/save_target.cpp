@@ -222,6 +222,9 @@ Target find_target(const std::string& path, std::error_code& error) {
     target.found = S_ISFIFO(status.st_mode) ? Found::fifo : Found::device;
   }
   target.empty = target.found == Found::record && status.st_size == 0;
+  if (target.found == Found::record) {
+    target.modified = status.st_mtim.tv_sec;
+  }
   // A file mounted over its name (a container's volume) cannot be renamed over: only written.
   const bool replaceable = target.found == Found::record && !mount_point(target.path) &&
                            directory_allows_replacing(target);

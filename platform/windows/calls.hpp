@@ -2,6 +2,7 @@
 // its target, and whether a descriptor is a file on a disk.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <system_error>
 #include <windows.h>
@@ -23,6 +24,12 @@ std::string hidden_name(const Target& target);
 /// "." and 16 random letters, then "." and the name, cut at its front where it would not fit, to
 /// no more than the name's own length.
 std::string hidden_probe_name(const Target& target);
+
+/// A file time (hundreds of nanoseconds since 1601-01-01 UTC) in seconds since 1970-01-01 UTC.
+constexpr std::int64_t seconds_since_1970(const FILETIME& time) {
+  const std::uint64_t ticks = (std::uint64_t{time.dwHighDateTime} << 32) | time.dwLowDateTime;
+  return static_cast<std::int64_t>(ticks / 10'000'000) - 11'644'473'600;
+}
 
 /// True for a descriptor of a file on a disk, not a device.
 bool on_disk(int fd);

@@ -180,10 +180,7 @@ std::error_code read_whole_file(const std::string& path, std::string& content, s
   const auto handle = reinterpret_cast<HANDLE>(::_get_osfhandle(fd));
   if (!error && modified != nullptr && handle != INVALID_HANDLE_VALUE &&
       ::GetFileTime(handle, nullptr, nullptr, &written) != 0) {
-    // Hundreds of nanoseconds since 1601-01-01, which lies 11644473600 seconds before 1970.
-    const std::uint64_t ticks =
-        (std::uint64_t{written.dwHighDateTime} << 32) | written.dwLowDateTime;
-    *modified = static_cast<std::int64_t>(ticks / 10'000'000) - 11'644'473'600;
+    *modified = seconds_since_1970(written);
   }
   ::_close(fd);
   return error;

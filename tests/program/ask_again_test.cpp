@@ -59,7 +59,7 @@ TEST(AskAgain, SlipsThroughAPipeAreAskedAgain) {
   ScratchDir dir;
   const Finished got = asked_again(dir.path(), input, {"--ask-again", "-o", "p004.txt"});
   EXPECT_EQ(got.status, 0) << got.err;
-  EXPECT_EQ(got.err, "");
+  EXPECT_EQ(got.err, saved_line("p004.txt"));
   const std::string record = read_file(dir.path() / "p004.txt");
   EXPECT_TRUE(record.starts_with(platform_text(
       "Mary Ann\t\xE5\xB1\xB1\xE7\x94\xB0 \xE5\xA4\xAA\xE9\x83\x8E\t14/12/2026\n \n Q1: ")))

@@ -70,7 +70,7 @@ TEST_F(FifosAndDescriptors, TheStandardOutputNamedAsTheFileIsAppendedToAsTheShel
     write_file(dir() / "log.txt", "the log so far\n");
     const Finished got = shell_run(dir(), "exec \"$@\" " + options + " >> log.txt");
     EXPECT_EQ(got.status, 0) << got.err;
-    EXPECT_EQ(got.err, "");
+    EXPECT_EQ(got.err, saved_line(options.substr(options.rfind(' ') + 1)));
     // The record comes between the report and the exit prompt.
     std::string log = read_file(dir() / "log.txt");
     const auto at = log.find(record());

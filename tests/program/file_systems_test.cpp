@@ -322,7 +322,7 @@ TEST_P(OnFileSystem, AWriteOnceFolderTakesANewRecordLinkedInWhole) {
   const std::vector<std::string> entries = entries_of(run_dir());
   ASSERT_EQ(shell("chattr -a $MNT/run", scratch_.path()).status, 0);
   EXPECT_EQ(saved.status, 0) << saved.err;
-  EXPECT_EQ(saved.err, "");
+  EXPECT_EQ(saved.err, saved_line("p017.txt"));
   EXPECT_EQ(read_file(run_dir() / "p017.txt"), ordinary_record());
   EXPECT_EQ(entries, std::vector<std::string>{"p017.txt"});
 }
@@ -566,7 +566,7 @@ TEST_P(OnFileSystem, RunsWithOneNameStartedTogetherKeepOneRecordAndTheOthersSayS
       const int status = runs[run]->wait();
       if (status == 0) {
         ++kept;
-        EXPECT_EQ(runs[run]->err(), "");
+        EXPECT_EQ(runs[run]->err(), saved_line("p017.txt"));
         EXPECT_EQ(read_file(run_dir() / "p017.txt"),
                   with_first_name(record, "Run" + std::to_string(run)));
       } else {

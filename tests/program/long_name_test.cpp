@@ -87,7 +87,7 @@ TEST_P(LongName, IsSavedAndReplacedLikeAnyOther) {
     program.write(ordinary_input());
     program.close_input();
     EXPECT_EQ(program.wait(), 0) << program.err();
-    EXPECT_EQ(program.err(), "");
+    EXPECT_EQ(program.err(), saved_line(name));
     EXPECT_EQ(read_file(dir / name), ordinary_record());
     EXPECT_EQ(entries_of(dir), std::vector<std::string>{name});
   }

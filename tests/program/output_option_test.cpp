@@ -32,8 +32,37 @@ TEST(Output, EverySpellingSavesTheOrdinaryRunThere) {
     const Finished got = run(args, dir.path(), kInput);
     EXPECT_EQ(got.status, 0) << got.err;
     EXPECT_EQ(got.out, platform_text(ordinary_dialogue()));
+    EXPECT_EQ(got.err, saved_line("p1.txt"));
     EXPECT_EQ(read_file(dir.path() / "p1.txt"), platform_text(ordinary_record()));
     EXPECT_EQ(dir.entries(), std::vector<std::string>{"p1.txt"});
+  }
+}
+
+TEST(Output, ANameATableWouldLeaveOutIsToldBeforeTheFirstQuestion) {
+  // A study's table takes a folder's *.txt files: a record saved under another name is kept, and
+  // the operator learns before the first question that the table will pass it over.
+  struct Case {
+    std::string name;
+    bool told;
+  };
+  for (const auto& [name, told] : std::vector<Case>{{"p017.dat", true},
+                                                    {"p017", true},
+                                                    {"p017.txt.bak", true},
+                                                    {"P017.TXT", false},
+                                                    {"p017.Txt", false}}) {
+    SCOPED_TRACE(name);
+    ScratchDir dir;
+    const Finished got = shell_run(dir.path(), "exec \"$@\" -o '" + name + "' 2>&1");
+    EXPECT_EQ(got.status, 0) << got.out;
+    const std::string note =
+        told
+            ? "vesk42: " + name + " is not named *.txt: a --table of its folder will leave it out\n"
+            : "";
+    // The saved line comes after the report, before the exit prompt.
+    std::string dialogue = note + ordinary_dialogue();
+    dialogue.insert(dialogue.rfind("\nPlease press ENTER"), "vesk42: saved " + name + "\n");
+    EXPECT_EQ(got.out, platform_text(dialogue));
+    EXPECT_EQ(read_file(dir.path() / name), platform_text(ordinary_record()));
   }
 }
 
@@ -43,6 +72,7 @@ TEST(Output, AFolderPartAndTheUsualFileLeftAlone) {
   write_file(dir.path() / "vesk42result.txt", kEarlier);
   const Finished got = run({"-o", "study/p017.txt"}, dir.path(), kInput);
   EXPECT_EQ(got.status, 0) << got.err;
+  EXPECT_EQ(got.err, saved_line("study/p017.txt"));
   EXPECT_EQ(read_file(dir.path() / "study/p017.txt"), platform_text(ordinary_record()));
   EXPECT_EQ(read_file(dir.path() / "vesk42result.txt"), kEarlier);
   if (!program_is_for_windows()) {

@@ -2,9 +2,12 @@
 // a record given by -o is never replaced unasked. Each rule of the save has both its sides here:
 // what it refuses is refused at once, and what it would do goes ahead, as the user each row
 // needs.
+#include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -22,7 +25,16 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kAlreadyThere = " already exists; give another name, or --replace to replace it";
+// When the record there was saved, never whose: a respondent may be reading the screen.
+const std::string kAlreadyThere =
+    " already exists, saved 2026-12-13T14:05:22Z; give another name, or --replace to replace it";
+
+/// An earlier respondent's record, saved at the moment kAlreadyThere tells.
+void earlier_record(const fs::path& file) {
+  write_file(file, kEarlier);
+  const std::array<timespec, 2> times{{{1'797'170'722, 0}, {1'797'170'722, 0}}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), times.data(), 0), 0);
+}
 
 /// Where a row means something: the rules of POSIX folders, links and users, or Windows', or
 /// both.
@@ -117,7 +129,7 @@ std::vector<RefusalRow> rows() {
       // A record given by -o is replaced only when the operator says so; the usual file always.
       refused(
           "ARecordGivenByOutput", false, Where::both, false,
-          [](const fs::path& d) { write_file(d / "run/p017.txt", kEarlier); }, {"-o", "p017.txt"},
+          [](const fs::path& d) { earlier_record(d / "run/p017.txt"); }, {"-o", "p017.txt"},
           "p017.txt" + kAlreadyThere),
       // An empty file may be another run's claim on the name while it saves, or what a killed
       // run left: never taken over unasked.
@@ -141,7 +153,7 @@ std::vector<RefusalRow> rows() {
           "ALinkToARecord", false, Where::posix, false,
           [](const fs::path& d) {
             fs::create_directory(d / "records");
-            write_file(d / "records/p017.txt", kEarlier);
+            earlier_record(d / "records/p017.txt");
             fs::create_symlink("../records/p017.txt", d / "run/p017.txt");
           },
           {"-o", "p017.txt"}, "p017.txt" + kAlreadyThere),
@@ -303,7 +315,9 @@ TEST_P(BeforeTheFirstQuestion, TheSaveIsRefusedExactlyWhereItWouldFail) {
   } else {
     EXPECT_EQ(status, 0) << program.err();
     EXPECT_EQ(program.out(), platform_text(ordinary_dialogue()));
-    EXPECT_EQ(program.err(), "");
+    // A run given -o names the file it saved.
+    const auto output = std::ranges::find(row.args, "-o");
+    EXPECT_EQ(program.err(), output == row.args.end() ? "" : saved_line(*std::next(output)));
     if (!row.written.empty()) {
       before[row.written] = platform_text(ordinary_record());
     }

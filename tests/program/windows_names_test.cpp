@@ -146,7 +146,7 @@ TEST_P(WindowsNames, NulTakesTheRunAndOtherDevicesAreNamed) {
     const Finished got = interview({"-o", nul});
     EXPECT_EQ(got.status, 0) << got.err;
     EXPECT_EQ(got.out, platform_text(ordinary_dialogue()));
-    EXPECT_EQ(got.err, "");
+    EXPECT_EQ(got.err, saved_line(nul));
   }
   // Names that only Windows' old rules make the null device: the record would vanish unseen.
   for (const std::string device :
@@ -166,6 +166,7 @@ TEST_P(WindowsNames, ALongNameEndingInAnEmojiIsSavedAndReplaced) {
   for (int run_number = 0; run_number < 2; ++run_number) {
     const Finished got = interview({"--replace", "-o", name});
     EXPECT_EQ(got.status, 0) << got.err;
+    EXPECT_EQ(got.err, saved_line(name));
     EXPECT_EQ(read_file(dir() / name), platform_text(ordinary_record()));
     EXPECT_EQ(entries_of(dir()), std::vector<std::string>{name});
   }

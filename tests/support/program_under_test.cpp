@@ -67,6 +67,10 @@ std::string platform_text(std::string_view text) {
   return converted;
 }
 
+std::string saved_line(std::string_view shown) {
+  return platform_text("vesk42: saved " + std::string(shown) + "\n");
+}
+
 std::string ordinary_input() {
   return read_file(kOrdinary / "input");
 }

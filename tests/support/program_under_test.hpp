@@ -49,6 +49,10 @@ std::vector<std::string> files_tabled(const std::string& out);
 /// `text` with its line ends as the program's platform writes them, and as its console types them.
 std::string platform_text(std::string_view text);
 
+/// The line a run given -o writes on the standard error once its record is saved: "vesk42: saved
+/// " and the name as shown, with the platform's line end.
+std::string saved_line(std::string_view shown);
+
 /// The ordinary run as recorded on Linux: the answers typed, the dialogue shown, the record saved.
 std::string ordinary_input();
 std::string ordinary_dialogue();

@@ -1,4 +1,4 @@
-// A moment as the table writes it: ISO 8601 in UTC, to the second.
+// A moment as this program writes it, in the table, the summary and its words: ISO 8601 in UTC.
 #pragma once
 
 #include <cstdint>

@@ -1,4 +1,4 @@
-// ASCII letters made small, whatever the locale: column names, page anchors, file endings.
+// ASCII letters made small, whatever the locale: file endings, column names, page anchors.
 #pragma once
 
 #include <algorithm>
