@@ -1,12 +1,16 @@
 // Finding what a save on Windows writes to: the null device told from the names that only
-// Windows' older rules make it, and a symbolic link or junction followed to the file it leads to.
+// Windows' older rules make it, and a symbolic link or junction followed to the file it leads to,
+// there or not yet.
 #include <cerrno>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <windows.h>
+#include <winioctl.h>
 
 #include "platform/save_steps.hpp"
 #include "platform/windows/calls.hpp"
+#include "platform/windows/link_data.hpp"
 #include "platform/windows/names.hpp"
 
 namespace vesk42::file_system {
@@ -61,6 +65,27 @@ std::string link_target(const std::wstring& native) {
   return final_path(native) == first ? first : "";
 }
 
+// What the symbolic link at `native` names when the file it names is not there, read from the
+// link itself; nothing where `native` is no symbolic link.
+std::optional<LinkText> dangling_link(const std::wstring& native) {
+  const HANDLE link = ::CreateFileW(
+      native.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+      OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (link == INVALID_HANDLE_VALUE) {
+    return std::nullopt;
+  }
+  std::string data(MAXIMUM_REPARSE_DATA_BUFFER_SIZE, '\0');
+  DWORD size = 0;
+  const BOOL read = ::DeviceIoControl(link, FSCTL_GET_REPARSE_POINT, nullptr, 0, data.data(),
+                                      static_cast<DWORD>(data.size()), &size, nullptr);
+  ::CloseHandle(link);
+  return read != 0 ? symbolic_link_text(std::string_view(data).substr(0, size)) : std::nullopt;
+}
+
+/// How many links one after another are followed before the path is taken for a loop, as on
+/// Linux.
+constexpr int kMostLinks = 40;
+
 void name_parts(Target& target) {
   const auto base = target.path.find_last_of(kSeparators);
   target.dir = base == std::string::npos ? "." : target.path.substr(0, base + 1);
@@ -96,6 +121,35 @@ Target find_target(const std::string& path, std::error_code& error) {
     }
     error = not_found(path, code);
     return target;
+  }
+  // A symbolic link to a file that is not there yet: Windows tells of the link itself, and opens
+  // nothing through it. The record is made where the link leads, and the link stays, as on
+  // other systems.
+  for (int links = 0;
+       (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 && final_path(native).empty();
+       ++links) {
+    const std::optional<LinkText> link = dangling_link(native);
+    if (!link) {
+      break;  // another kind of reparse point, taken as the file it is
+    }
+    if (links == kMostLinks) {
+      error = error_of(ELOOP);
+      return target;
+    }
+    const auto base = target.path.find_last_of(kSeparators);
+    const std::string folder = base == std::string::npos ? "" : target.path.substr(0, base + 1);
+    target.path = link->relative ? folder + link->path : link->path;
+    name_parts(target);
+    if ((error = native_path(target.path, native))) {
+      return target;
+    }
+    if (::GetFileAttributesExW(native.c_str(), GetFileExInfoStandard, &data) == 0) {
+      const DWORD code = ::GetLastError();
+      if (code != ERROR_FILE_NOT_FOUND) {
+        error = not_found(target.path, code);
+      }
+      return target;  // a new file where the link leads
+    }
   }
   // Windows says only "access denied" when a folder is in the way; name the real cause.
   if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
