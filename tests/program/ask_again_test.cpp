@@ -112,6 +112,7 @@ TEST_P(AskedAgain, AtAConsoleSlipsAreAskedAgainAndTheRecordHoldsWhatWasMeant) {
   }
   ASSERT_TRUE(console.shows("Please press ENTER twice to exit...")) << console.screen();
   const std::string screen = console.screen();
+  EXPECT_NE(screen.find("vesk42: saved p004.txt"), std::string::npos) << "where the record went";
   console.press({"Enter", "Enter"});
   EXPECT_EQ(console.wait(), 0) << screen;
   const std::string record = read_file(scratch.path() / "p004.txt");
