@@ -2,6 +2,7 @@
 // and once the input has failed or ended every later read returns at once and the run goes on.
 #include "interview/interview.hpp"
 
+#include <optional>
 #include <string>
 
 #include "diagnostics/shown_name.hpp"
@@ -21,20 +22,22 @@ namespace {
 // Every prompt must be on the screen before the program waits, whatever `out` is attached to.
 // Asked once, a word is read as the stream reads one; asked again, a whole line is read and a
 // line the record cannot hold is asked again, `prompt` shown once more.
-void ask_word(std::istream& in, std::ostream& out, Word& word, StopWatch& watch, Asking asking,
+void ask_word(std::istream& in, std::ostream& out, Word& word, StopWatch& watch, LineReader* lines,
               std::string_view prompt) {
   out.flush();
-  if (asking == Asking::once) {
+  if (lines == nullptr) {
     read_word(in, word);
     watch.after_word(in);
     return;
   }
-  std::string line;
-  while (read_typed_line(in, line)) {
-    const std::string_view typed = without_spaces_around(line);
+  Word line;
+  while (lines->read(in, line)) {
+    const std::string_view typed = without_spaces_around(line.view());
     const std::optional<std::string_view> why = why_not_storable(typed);
     if (!why) {
-      word = Word(typed);
+      // Kept in the line's own memory: a name of hundreds of megabytes is never held twice.
+      line.keep(static_cast<std::size_t>(typed.data() - line.view().data()), typed.size());
+      word = std::move(line);
       break;
     }
     std::string retry(*why);
@@ -47,16 +50,16 @@ void ask_word(std::istream& in, std::ostream& out, Word& word, StopWatch& watch,
 
 // Asked once, an answer is read as a number is; asked again, it is a whole line that must be
 // 0 to 3, and anything else shows what to type and the same question again.
-void ask_answer(std::istream& in, std::ostream& out, std::int32_t& answer, Asking asking,
+void ask_answer(std::istream& in, std::ostream& out, std::int32_t& answer, LineReader* lines,
                 std::string_view question) {
   out.flush();
-  if (asking == Asking::once) {
+  if (lines == nullptr) {
     in >> answer;
     return;
   }
-  std::string line;
-  while (read_typed_line(in, line)) {
-    if (const std::optional<std::int32_t> rating = rating_typed(line)) {
+  Word line;
+  while (lines->read(in, line)) {
+    if (const std::optional<std::int32_t> rating = rating_typed(line.view())) {
       answer = *rating;
       return;
     }
@@ -78,7 +81,7 @@ void write_introduction(std::ostream& out, const Respondent& who) {
 }
 
 void ask_items(std::istream& in, std::ostream& out, Answers& answers, StopWatch& watch,
-               Asking asking) {
+               LineReader* lines) {
   // cppcheck-suppress variableScope ; one buffer for all the prompts
   std::string prompt;
   for (const Item& item : kItemBank) {
@@ -89,9 +92,9 @@ void ask_items(std::istream& in, std::ostream& out, Answers& answers, StopWatch&
     prompt += '\n';
     out << prompt;
     std::int32_t& answer = answers[static_cast<std::size_t>(item.number - 1)];
-    ask_answer(in, out, answer, asking, std::string_view(prompt).substr(question));
+    ask_answer(in, out, answer, lines, std::string_view(prompt).substr(question));
     // A whole line was read: nothing of the last answer is left to look at.
-    if (item.number == static_cast<int>(kItemCount) && asking == Asking::once) {
+    if (item.number == static_cast<int>(kItemCount) && lines == nullptr) {
       watch.after_last_answer(in, item.number, answer);
     } else {
       watch.after_answer(in, item.number, answer);
@@ -102,10 +105,14 @@ void ask_items(std::istream& in, std::ostream& out, Answers& answers, StopWatch&
 // Discards two characters (the line end after the last answer and one ENTER), then waits for a
 // third, the second ENTER, and leaves it unread. The end of the input ends the wait. Asked again,
 // the last answer's line was read whole, line end and all.
-void exit_handshake(std::istream& in, std::ostream& out, Asking asking) {
+void exit_handshake(std::istream& in, std::ostream& out, LineReader* lines) {
   out << "\nPlease press ENTER twice to exit...\n";
   out.flush();
-  in.ignore(asking == Asking::once ? 2 : 1);
+  if (lines != nullptr) {
+    lines->discard_one_and_wait(in);
+    return;
+  }
+  in.ignore(2);
   in.peek();
 }
 
@@ -116,19 +123,25 @@ int run_interview(std::istream& in, std::ostream& out, std::ostream& err, const 
   RunRecord record;
   Respondent& who = record.respondent;
   StopWatch watch;
+  // Asked again, everything is read as whole lines, whatever ends them.
+  std::optional<LineReader> line_reader;
+  if (asking == Asking::again) {
+    line_reader.emplace();
+  }
+  LineReader* const lines = line_reader ? &*line_reader : nullptr;
 
   constexpr std::string_view kFirstName = " Please enter your first name \n\n";
   constexpr std::string_view kLastName = " Please enter your last name\n\n";
   constexpr std::string_view kDate = " please enter today's date in format DD/MM/YYYY\n\n";
   out << "Hello how are you? \n\n" << kFirstName;
-  ask_word(in, out, who.first_name, watch, asking, kFirstName);
+  ask_word(in, out, who.first_name, watch, lines, kFirstName);
   out << '\n' << kLastName;
-  ask_word(in, out, who.last_name, watch, asking, kLastName);
+  ask_word(in, out, who.last_name, watch, lines, kLastName);
   out << '\n' << kDate;
-  ask_word(in, out, who.date, watch, asking, kDate);
+  ask_word(in, out, who.date, watch, lines, kDate);
 
   write_introduction(out, who);
-  ask_items(in, out, record.answers, watch, asking);
+  ask_items(in, out, record.answers, watch, lines);
 
   record.scores = score(record.answers);
   record.stopped = watch.stopped();
@@ -155,7 +168,7 @@ int run_interview(std::istream& in, std::ostream& out, std::ostream& err, const 
     tell(out, err, *off_legend);
   }
 
-  exit_handshake(in, out, asking);
+  exit_handshake(in, out, lines);
   return status;
 }
 

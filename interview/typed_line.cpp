@@ -1,8 +1,10 @@
 // Whole typed lines, judged as a rating or as a word the record can hold.
 #include "interview/typed_line.hpp"
 
+#include <algorithm>
 #include <array>
 #include <string>
+#include <utility>
 
 namespace vesk42 {
 namespace {
@@ -55,8 +57,76 @@ std::size_t utf8_length(std::string_view text) {
 
 }  // namespace
 
-bool read_typed_line(std::istream& in, std::string& line) {
-  return static_cast<bool>(std::getline(in, line));
+void LineReader::complete_line_end(std::istream& in) {
+  if (std::exchange(after_carriage_return_, false) &&
+      std::istream::traits_type::eq_int_type(in.rdbuf()->sgetc(), '\n')) {
+    in.rdbuf()->sbumpc();
+  }
+}
+
+bool LineReader::read(std::istream& in, Word& line) {
+  const std::istream::sentry ready(in, true);
+  if (!ready) {
+    return false;
+  }
+  line.clear();
+  std::ios::iostate state = std::ios::goodbit;
+  bool ended = false;
+  std::array<char, std::size_t{16} * 1024> chunk;  // filled before it is read: no need to clear
+  try {
+    complete_line_end(in);
+    std::streambuf& source = *in.rdbuf();
+    for (;;) {
+      const auto next = source.sgetc();
+      if (std::streambuf::traits_type::eq_int_type(next, std::streambuf::traits_type::eof())) {
+        state |= std::ios::eofbit;
+        break;
+      }
+      const char c = std::streambuf::traits_type::to_char_type(next);
+      if (c == '\n' || c == '\r') {
+        source.sbumpc();
+        after_carriage_return_ = c == '\r';
+        ended = true;
+        break;
+      }
+      // Take what the buffer already holds, never more: asking for more could wait for typing.
+      const std::streamsize wanted = std::clamp<std::streamsize>(
+          source.in_avail(), 1, static_cast<std::streamsize>(chunk.size()));
+      const std::streamsize got = source.sgetn(chunk.data(), wanted);
+      const char* const end = chunk.data() + got;
+      const char* const line_end =
+          std::find_if(static_cast<const char*>(chunk.data()), end,
+                       [](char byte) { return byte == '\n' || byte == '\r'; });
+      // The line end, and what follows it, stay unread.
+      for (auto taken_too_far = end - line_end; taken_too_far > 0; --taken_too_far) {
+        source.sungetc();
+      }
+      if (!line.append({chunk.data(), static_cast<std::size_t>(line_end - chunk.data())})) {
+        line.clear();
+        state |= std::ios::badbit;
+        break;
+      }
+    }
+  } catch (...) {
+    line.clear();
+    state |= std::ios::badbit;
+  }
+  if (!ended && (state & std::ios::badbit) == 0 && line.empty()) {
+    state |= std::ios::failbit;
+  }
+  in.setstate(state);
+  return (state & (std::ios::badbit | std::ios::failbit)) == 0;
+}
+
+void LineReader::discard_one_and_wait(std::istream& in) {
+  if (!in.good()) {
+    return;
+  }
+  complete_line_end(in);
+  const auto taken = in.rdbuf()->sbumpc();
+  after_carriage_return_ = std::istream::traits_type::eq_int_type(taken, '\r');
+  complete_line_end(in);
+  in.peek();
 }
 
 std::string_view without_spaces_around(std::string_view line) {

@@ -30,17 +30,20 @@ enum class Run { rehearsal, save };
 std::error_code prepare(const std::string& path, Existing existing, std::uint64_t size, Run run,
                         Save& save) {
   std::error_code error;
+  // Held from the very first look, which may already rename the target onto itself: a signal
+  // at any step of the save takes its effect only once the save is over.
+  save.signals_held.emplace();
   save.target = file_system::find_target(path, error);
   if (error) {
     return error;
+  }
+  if (save.target.stream()) {
+    save.signals_held.reset();
   }
   // An empty file found at the end is another run's claim on the name while it saves.
   if (save.target.found == file_system::Found::record && existing == Existing::keep) {
     return save.target.empty && run == Run::rehearsal ? file_system::SaveError::empty_file
                                                       : file_system::SaveError::already_exists;
-  }
-  if (!save.target.stream()) {
-    save.signals_held.emplace();
   }
   if (save.target.way == file_system::Way::replace) {
     error = file_system::create_beside(save.target, save.file);
@@ -102,6 +105,10 @@ std::error_code save_atomically(const std::string& target, Existing existing,
   CountingBuffer counter;
   std::ostream counted(&counter);
   write(counted);
+  // A writer that could not make its whole text (memory ran out) saves nothing.
+  if (!counted) {
+    return std::make_error_code(std::errc::not_enough_memory);
+  }
 
   Save save;
   std::error_code error = prepare(target, existing, counter.count(), Run::save, save);
@@ -114,7 +121,8 @@ std::error_code save_atomically(const std::string& target, Existing existing,
   out.flush();
   error = buffer.error();
   if (!error && !out) {
-    error = std::make_error_code(std::errc::io_error);
+    // Every write went through, yet the text is not whole: its writer ran out of memory.
+    error = std::make_error_code(std::errc::not_enough_memory);
   }
   if (!error) {
     error = file_system::cut_after_content(save.target, save.file);

@@ -21,6 +21,7 @@ enum class SaveError {
   empty_file,       ///< an empty file is there: no record, but nothing this save may take over
   unfit_name,       ///< the folder exists, but its file system cannot hold a file of that name
   socket,           ///< a socket, which no file can be written to
+  fifo,             ///< a FIFO where a regular file was expected
 };
 
 /// What a save does with a regular file already at the target: another respondent's record,

@@ -18,13 +18,24 @@ inline constexpr const char* kSeparators = "/";
 inline constexpr char kSeparator = '/';
 #endif
 
+/// What a file to be read must be.
+enum class Expected {
+  /// Whatever the name stands for: a file, a FIFO or a device named on purpose is read as it is.
+  anything,
+  /// A regular file, as a folder's listing found it: opened without waiting for a writer, and
+  /// anything else there now (a FIFO, a device, a socket put in its place) is refused as such.
+  regular_file,
+};
+
 /// Reads the whole of the file at `path` into `content`, byte for byte. A file longer than
 /// `limit` is refused ("File too large"), and so is one that the memory left cannot hold ("Cannot
 /// allocate memory"); `content` is then left empty. Where `modified` is given, it takes when that
 /// same file was last written, in seconds since 1970-01-01 00:00 UTC, or nothing where the system
 /// cannot tell: a file replaced meanwhile never lends its time to the other's content.
+/// `expected` says what the name must stand for.
 std::error_code read_whole_file(const std::string& path, std::string& content,
                                 std::size_t limit = SIZE_MAX,
-                                std::optional<std::int64_t>* modified = nullptr);
+                                std::optional<std::int64_t>* modified = nullptr,
+                                Expected expected = Expected::anything);
 
 }  // namespace vesk42::file_system

@@ -25,6 +25,8 @@ const std::error_category& save_error_category() {
           return "the folder's file system cannot hold a file of that name";
         case SaveError::socket:
           return "it is a socket, not a file";
+        case SaveError::fifo:
+          return "it is a FIFO, not a file";
       }
       return "unknown failure";
     }

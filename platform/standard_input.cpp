@@ -6,6 +6,7 @@
 #ifdef _WIN32
 #include <io.h>
 #else
+#include <poll.h>
 #include <unistd.h>
 #endif
 
@@ -16,7 +17,18 @@ long read_some(char* data, std::size_t size) {
 #ifdef _WIN32
   return ::_read(0, data, static_cast<unsigned>(size));
 #else
-  return ::read(0, data, size);
+  for (;;) {
+    const long got = ::read(0, data, size);
+    // An input opened without blocking (by whoever started the program) has nothing yet, which
+    // is no end: the program waits for it, as it would at any other input.
+    if (got >= 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) {
+      return got;
+    }
+    pollfd input{0, POLLIN, 0};
+    if (::poll(&input, 1, -1) < 0 && errno != EINTR) {
+      return -1;
+    }
+  }
 #endif
 }
 

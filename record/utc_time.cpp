@@ -49,7 +49,10 @@ CivilDate civil_from_days(std::int64_t days) {
 
 void append_utc_time(std::string& text, std::int64_t seconds) {
   const std::int64_t days = floor_div(seconds, 86'400);
-  const auto second_of_day = static_cast<std::uint64_t>(seconds - days * 86'400);
+  // The remainder itself, never `days * 86'400`, which leaves 64 bits for the earliest times.
+  const std::int64_t remainder = seconds % 86'400;
+  const auto second_of_day =
+      static_cast<std::uint64_t>(remainder < 0 ? remainder + 86'400 : remainder);
   const CivilDate date = civil_from_days(days);
   // Four digits for the years 0000 to 9999; beyond them the expanded form, signed.
   if (date.year < 0 || date.year > 9999) {

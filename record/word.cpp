@@ -54,6 +54,15 @@ bool Word::append(std::string_view text) {
   return true;
 }
 
+void Word::keep(std::size_t from, std::size_t length) noexcept {
+  from = std::min(from, size_);
+  length = std::min(length, size_ - from);
+  if (length > 0 && from > 0) {
+    std::memmove(data_.get(), data_.get() + from, length);
+  }
+  size_ = length;
+}
+
 void Word::clear() noexcept {
   data_.reset();
   size_ = 0;

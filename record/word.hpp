@@ -34,6 +34,9 @@ class Word {
   /// Adds `text` at the end. Returns false, with the word as it was, if memory ran out.
   bool append(std::string_view text);
   void clear() noexcept;
+  /// Keeps only the `length` bytes from `from` (a part of the word itself, such as the word
+  /// without the spaces around it), moved to the front of the same block: no copy is made.
+  void keep(std::size_t from, std::size_t length) noexcept;
 
   friend bool operator==(const Word& word, std::string_view text) { return word.view() == text; }
   friend std::ostream& operator<<(std::ostream& out, const Word& word) {

@@ -14,12 +14,18 @@
 namespace vesk42::file_system {
 
 std::error_code read_whole_file(const std::string& path, std::string& content, std::size_t limit,
-                                std::optional<std::int64_t>* modified) {
+                                std::optional<std::int64_t>* modified, Expected wanted) {
   content.clear();
-  const Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
+  // A FIFO put where a listed file was would hold the open until a writer came, perhaps never.
+  const int waiting = wanted == Expected::regular_file ? O_NONBLOCK : 0;
+  const Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | waiting));
   const int fd = file.get();
   if (!file.valid()) {
-    return last_error();
+    // A socket cannot be opened at all, and says so only as "no such device or address".
+    struct stat status {};
+    return errno == ENXIO && ::stat(path.c_str(), &status) == 0 && S_ISSOCK(status.st_mode)
+               ? SaveError::socket
+               : last_error();
   }
   std::error_code error;
   struct stat status {};
@@ -27,6 +33,8 @@ std::error_code read_whole_file(const std::string& path, std::string& content, s
     error = last_error();
   } else if (S_ISDIR(status.st_mode)) {
     error = error_of(EISDIR);
+  } else if (wanted == Expected::regular_file && !S_ISREG(status.st_mode)) {
+    error = S_ISFIFO(status.st_mode) ? std::error_code(SaveError::fifo) : SaveError::device;
   } else if (S_ISREG(status.st_mode) && static_cast<std::uintmax_t>(status.st_size) > limit) {
     error = error_of(EFBIG);
   }

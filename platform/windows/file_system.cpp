@@ -149,7 +149,8 @@ const std::error_category& windows_category() {
   return category;
 }
 std::error_code read_whole_file(const std::string& path, std::string& content, std::size_t limit,
-                                std::optional<std::int64_t>* modified) {
+                                std::optional<std::int64_t>* modified, Expected /*expected*/) {
+  // A folder on Windows holds no FIFO or device: what a listing found is a file.
   content.clear();
   std::wstring native;
   if (const std::error_code error = native_file_path(path, native)) {

@@ -523,5 +523,77 @@ TEST(AskAgain, TheEndOfTheInputIsStillAnEarlyEnd) {
   EXPECT_EQ(got.record.answers[1], 2);
 }
 
+struct LineEndCase {
+  std::string name;
+  std::string line_end;
+};
+
+void PrintTo(const LineEndCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class AskAgainLineEnds : public testing::TestWithParam<LineEndCase> {};
+
+// Lines from a file saved on another system, or a terminal that sends a carriage return alone,
+// are the same lines: the same record, the same screen, and the handshake waits for two presses.
+TEST_P(AskAgainLineEnds, AreEachOneLineEnd) {
+  const std::string& end = GetParam().line_end;
+  const auto typed = [&](const std::string& line_end) {
+    std::string input = "Mary Ann" + line_end + "van Dijk" + line_end + "14/12/2026" + line_end;
+    for (int item = 0; item < 42; ++item) {
+      input += std::to_string(item % 4) + line_end;
+    }
+    return input;
+  };
+  const Outcome want = interview(typed("\n") + "\n\nmore", Asking::again);
+  const Outcome got = interview(typed(end) + end + end + "more", Asking::again);
+  EXPECT_EQ(got.errors, "");
+  EXPECT_EQ(got.record.respondent.first_name, "Mary Ann");
+  EXPECT_EQ(got.record.respondent.date, "14/12/2026");
+  EXPECT_EQ(got.record.answers, want.record.answers);
+  EXPECT_EQ(got.output, want.output);
+  // The first press is discarded whole; the second is waited for and left unread.
+  EXPECT_EQ(got.unread, end + "more");
+}
+
+INSTANTIATE_TEST_SUITE_P(Interview, AskAgainLineEnds,
+                         testing::Values(LineEndCase{"LineFeed", "\n"},
+                                         LineEndCase{"CarriageReturnLineFeed", "\r\n"},
+                                         LineEndCase{"CarriageReturnAlone", "\r"}),
+                         [](const auto& test) { return test.param.name; });
+
+TEST(AskAgain, TextTypedAtTheExitPromptIsNoEarlyEnd) {
+  std::string input = "Mary Ann\nvan Dijk\n14/12/2026\n";
+  for (int item = 0; item < 42; ++item) {
+    input += "2\n";
+  }
+  const Outcome got = interview(input + "thanks, bye\n", Asking::again);
+  EXPECT_EQ(got.errors, "");
+  EXPECT_FALSE(got.record.stopped);
+  EXPECT_EQ(got.unread, "hanks, bye\n");
+}
+
+TEST(AskAgain, ALineTooLargeForMemoryIsToldAsAWordIsAndNeverAborts) {
+  ExhaustingBuffer source("Mary Ann\nvan Di");
+  std::istream in(&source);
+  std::ostringstream out;
+  std::ostringstream err;
+  RunRecord saved;
+  const int status = run_interview(
+      in, out, err,
+      [&](const RunRecord& record) {
+        saved = record;
+        return std::error_code{};
+      },
+      kResultFileName, NamedBy::program, Asking::again);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(err.str(),
+            "vesk42: the answers stopped at Q1: a word too large to hold in memory; "
+            "Q1 to Q42 count as 0\n");
+  EXPECT_EQ(saved.respondent.first_name, "Mary Ann");
+  EXPECT_EQ(saved.respondent.last_name, "");
+  EXPECT_TRUE(out.str().ends_with("\nPlease press ENTER twice to exit...\n"));
+}
+
 }  // namespace
 }  // namespace vesk42

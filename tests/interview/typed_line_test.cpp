@@ -21,6 +21,8 @@ TEST(RatingTyped, IsExactlyZeroToThreeWithSpacesAroundAllowed) {
       {"\t1\r", 1},
       {"\xEF\xBC\x92", 2},              // full-width 2, as a Japanese input method gives it
       {"\xE3\x80\x80\xEF\xBC\x90", 0},  // after an ideographic space
+      {"\xEF\xBC\x92\xE3\x80\x80", 2},  // and before one
+      {"\xEF\xBC\x93", 3},
       {"4", std::nullopt},
       {"22", std::nullopt},
       {"2.5", std::nullopt},
@@ -54,6 +56,7 @@ TEST(WhyNotStorable, NamesWhatTheRecordCannotHold) {
       {"", "nothing was typed"},
       {"Mary\tAnn", "a tab cannot be kept in the record"},
       {"Mary\x1b[2J", "a control character cannot be kept in the record"},
+      {"Mary\x7F", "a control character cannot be kept in the record"},       // DEL
       {"Zo\xEB", "these characters are not text the record can keep"},        // Latin-1
       {"\xC0\xAF", "these characters are not text the record can keep"},      // overlong
       {"\xED\xA0\x80", "these characters are not text the record can keep"},  // a surrogate
