@@ -13,6 +13,10 @@ bool is_digit(char c) {
   return c >= '0' && c <= '9';
 }
 
+bool is_letter_or_digit(char c) {
+  return is_digit(c) || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
 unsigned folded(char c) {
   const auto byte = static_cast<unsigned char>(c);
   return c >= 'A' && c <= 'Z' ? byte - unsigned{'A'} + unsigned{'a'} : byte;
@@ -74,6 +78,35 @@ bool passed_over_in_silence(std::string_view name) {
   };
   return name.starts_with('.') || equal_folded(name, "desktop.ini") ||
          equal_folded(name, "Thumbs.db");
+}
+
+std::string probe_ending(std::string name) {
+  if (!name.empty() && is_letter_or_digit(name.back())) {
+    name.back() = '~';
+  }
+  return name;
+}
+
+std::optional<std::string_view> left_by_a_save(std::string_view name) {
+  const auto random_run = [](std::string_view text) {
+    return std::ranges::all_of(text, is_letter_or_digit);
+  };
+  if (!name.starts_with('.')) {
+    return std::nullopt;
+  }
+  for (const std::size_t letters : {kLinuxRandomLetters, kWindowsRandomLetters}) {
+    // The new file: the result's name, then its letters.
+    if (name.size() > letters + 2 && name[name.size() - letters - 1] == '.' &&
+        random_run(name.substr(name.size() - letters))) {
+      return name.substr(1, name.size() - letters - 2);
+    }
+    // The probe: its letters first.
+    if (name.size() > letters + 2 && (name[letters + 1] == '.' || name[letters + 1] == '_') &&
+        random_run(name.substr(1, letters))) {
+      return std::string_view();
+    }
+  }
+  return std::nullopt;
 }
 
 bool matches_wildcards(std::string_view pattern, std::string_view name) {

@@ -32,10 +32,10 @@ enum class Expected {
 /// allocate memory"); `content` is then left empty. Where `modified` is given, it takes when that
 /// same file was last written, in seconds since 1970-01-01 00:00 UTC, or nothing where the system
 /// cannot tell: a file replaced meanwhile never lends its time to the other's content.
-/// `expected` says what the name must stand for.
+/// `wanted` says what the name must stand for.
 std::error_code read_whole_file(const std::string& path, std::string& content,
                                 std::size_t limit = SIZE_MAX,
                                 std::optional<std::int64_t>* modified = nullptr,
-                                Expected expected = Expected::anything);
+                                Expected wanted = Expected::anything);
 
 }  // namespace vesk42::file_system

@@ -26,14 +26,31 @@ void tell_about(std::ostream& out, std::ostream& err, const std::string& file,
   tell(out, err, shown_name(file) + ": " + what);
 }
 
+/// What a save under way, or one that never finished, is told by.
+constexpr std::string_view kUnfinishedSave = "under way, or one that never finished";
+
+/// Reads one file whole. A file a listing found (`listed`) must still be a regular file, and one
+/// found gone is looked for once more: some file systems replace a file in two steps (its name
+/// removed, then the new one renamed in), and a reader between them would miss a record.
+std::error_code read_file(const std::string& file, bool listed, std::string& content,
+                          std::optional<std::int64_t>& saved) {
+  const auto expected =
+      listed ? file_system::Expected::regular_file : file_system::Expected::anything;
+  std::error_code error =
+      file_system::read_whole_file(file, content, kLargestResult, &saved, expected);
+  if (listed && error == std::errc::no_such_file_or_directory) {
+    error = file_system::read_whole_file(file, content, kLargestResult, &saved, expected);
+  }
+  return error;
+}
+
 /// Reads and checks one file and hands its record on; false, told, where it has none and should
 /// have.
-bool read_one(const std::string& file, std::string& content, std::ostream& out, std::ostream& err,
-              const StudyVisitor& visitor) {
+bool read_one(const std::string& file, bool listed, std::string& content, std::ostream& out,
+              std::ostream& err, const StudyVisitor& visitor) {
   try {
     std::optional<std::int64_t> saved;
-    if (const std::error_code error =
-            file_system::read_whole_file(file, content, kLargestResult, &saved)) {
+    if (const std::error_code error = read_file(file, listed, content, saved)) {
       tell_about(out, err, file, error.message());
       visitor.unread(file, error.message());
       return false;
@@ -41,7 +58,8 @@ bool read_one(const std::string& file, std::string& content, std::ostream& out, 
     if (content.empty()) {
       // Another run's claim on its name while it saves, or what a killed run left: no record,
       // and nothing wrong with the study.
-      tell_about(out, err, file, "empty, no record in it; left out");
+      tell_about(out, err, file,
+                 "empty: a save " + std::string(kUnfinishedSave) + "; no record in it; left out");
       return true;
     }
     RunRecord record;
@@ -66,6 +84,55 @@ bool read_one(const std::string& file, std::string& content, std::ostream& out, 
   }
 }
 
+/// Tells what a save left under a name of its own, and whether it holds a whole record that
+/// renaming the file recovers. It is no result of the study: the table and its status stay as
+/// they are.
+void tell_unfinished(const std::string& file, std::string& content, std::ostream& out,
+                     std::ostream& err) {
+  const std::string_view name =
+      std::string_view(file).substr(file.find_last_of(file_system::kSeparators) + 1);
+  const std::string_view result = file_system::left_by_a_save(name).value_or("");
+  std::string said = "a save " +
+                     (result.empty() ? std::string() : "of " + shown_name(result) + " ") +
+                     std::string(kUnfinishedSave);
+  try {
+    std::optional<std::int64_t> saved;
+    const std::error_code error = read_file(file, true, content, saved);
+    if (error == std::errc::no_such_file_or_directory) {
+      return;  // the save has finished since the listing: nothing is left to tell
+    }
+    RunRecord record;
+    const bool whole = !error && !content.empty() && !read_result_text(content, record);
+    said += whole ? "; it holds a whole record, which renaming it" +
+                        (result.empty() ? std::string() : " to " + shown_name(result)) + " recovers"
+                  : "; no whole record in it";
+  } catch (const std::bad_alloc&) {
+    std::string().swap(content);
+    said += "; too large to read";
+  }
+  tell_about(out, err, file, said);
+}
+
+/// Tells what a folder held beside its results; false where it held none.
+bool tell_about_folder(const std::string& folder, const file_system::Listing& listing,
+                       std::ostream& out, std::ostream& err) {
+  // Nothing a folder holds is left out unsaid: a record saved without ".txt" is still a record.
+  if (!listing.left_out.empty()) {
+    std::string names;
+    for (const std::string& name : listing.left_out) {
+      names += (names.empty() ? "" : ", ") + shown_name(name);
+    }
+    tell_about(out, err, folder,
+               "left out, not named *" + std::string(kResultEnding) + ": " + names);
+  }
+  if (listing.files.empty()) {
+    tell_about(out, err, folder,
+               "no result file (*" + std::string(kResultEnding) + ") in this folder");
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 int read_study(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err,
@@ -80,30 +147,20 @@ int read_study(const std::vector<std::string>& arguments, std::ostream& out, std
       status = 1;
       continue;
     }
+    const bool listed = listing.folder || listing.wildcard;
     for (const std::string& file : listing.files) {
-      if (!read_one(file, content, out, err, visitor)) {
+      if (!read_one(file, listed, content, out, err, visitor)) {
         status = 1;
       }
+    }
+    for (const std::string& file : listing.unfinished) {
+      tell_unfinished(file, content, out, err);
     }
     if (listing.wildcard && listing.files.empty()) {
       tell_about(out, err, argument, "matches no file");
       status = 1;
     }
-    if (!listing.folder) {
-      continue;
-    }
-    // Nothing a folder holds is left out unsaid: a record saved without ".txt" is still a record.
-    if (!listing.left_out.empty()) {
-      std::string names;
-      for (const std::string& name : listing.left_out) {
-        names += (names.empty() ? "" : ", ") + shown_name(name);
-      }
-      tell_about(out, err, argument,
-                 "left out, not named *" + std::string(kResultEnding) + ": " + names);
-    }
-    if (listing.files.empty()) {
-      tell_about(out, err, argument,
-                 "no result file (*" + std::string(kResultEnding) + ") in this folder");
+    if (listing.folder && !tell_about_folder(argument, listing, out, err)) {
       status = 1;
     }
   }

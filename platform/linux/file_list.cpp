@@ -38,15 +38,22 @@ std::error_code files_named_by(const std::string& argument,
     return last_error();
   }
   std::vector<std::string> names;
+  std::vector<std::string> unfinished;
   errno = 0;
   while (const dirent* entry = ::readdir(dir.get())) {
     const std::string_view name(entry->d_name);
     // A link is taken for what it leads to, as reading it would.
     struct stat found {};
     if (::fstatat(::dirfd(dir.get()), entry->d_name, &found, 0) == 0 && S_ISREG(found.st_mode)) {
-      if (wanted(name)) {
+      // A hidden file is nobody's result, whatever it is named (._p1.txt, what a Mac leaves
+      // beside p1.txt), but for what a save leaves, which is told.
+      if (left_by_a_save(name)) {
+        unfinished.emplace_back(name);
+      } else if (passed_over_in_silence(name)) {
+        continue;
+      } else if (wanted(name)) {
         names.emplace_back(name);
-      } else if (!passed_over_in_silence(name)) {
+      } else {
         listing.left_out.emplace_back(name);
       }
     }
@@ -57,8 +64,10 @@ std::error_code files_named_by(const std::string& argument,
   }
   std::ranges::sort(names, in_name_order);
   std::ranges::sort(listing.left_out, in_name_order);
-  std::ranges::transform(names, std::back_inserter(listing.files),
-                         [&](const std::string& name) { return joined(argument, name); });
+  std::ranges::sort(unfinished, in_name_order);
+  const auto in_folder = [&](const std::string& name) { return joined(argument, name); };
+  std::ranges::transform(names, std::back_inserter(listing.files), in_folder);
+  std::ranges::transform(unfinished, std::back_inserter(listing.unfinished), in_folder);
   return {};
 }
 

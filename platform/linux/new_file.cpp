@@ -14,6 +14,7 @@
 #include "platform/linux/access_control.hpp"
 #include "platform/linux/calls.hpp"
 #include "platform/linux/descriptor.hpp"
+#include "platform/file_list.hpp"
 #include "platform/save_steps.hpp"
 
 namespace vesk42::file_system {
@@ -78,7 +79,7 @@ bool cannot_reserve() {
 std::string random_letters() {
   constexpr std::string_view kLetters =
       "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
-  std::array<unsigned char, 12> random{};
+  std::array<unsigned char, kLinuxRandomLetters> random{};
   if (::getrandom(random.data(), random.size(), 0) != static_cast<ssize_t>(random.size())) {
     // Only the name's secrecy suffers; the name is still created exclusively.
     random.fill(static_cast<unsigned char>(::getpid()));
@@ -95,20 +96,22 @@ bool continues_a_character(char c) {
 }
 
 // "." and random letters, then "." and the target's name, which is cut at its front (between
-// characters) where the whole would be longer than a name may be, or than the name itself.
+// characters, after "_" that keep it as long as the name) where the whole would be longer than a
+// name may be. Its last letter or digit is changed, so that no reader ever takes the probe for a
+// record (*.txt); a name that ends in something else keeps its ending, which file systems judge.
 std::string hidden_probe_name(const Target& target) {
   const std::string letters = random_letters();
-  const std::size_t whole = 2 + letters.size() + target.name.size();
-  if (whole <= kNameMax) {
-    return "." + letters + "." + target.name;
+  std::string name = probe_ending(target.name);
+  if (2 + letters.size() + name.size() <= kNameMax) {
+    return "." + letters + "." + name;
   }
-  std::size_t from = 1 + letters.size();
-  while (from < target.name.size() && continues_a_character(target.name[from])) {
+  std::size_t from = 2 + letters.size();
+  while (from < name.size() && continues_a_character(name[from])) {
     ++from;
   }
-  std::string name = "." + letters + target.name.substr(from);
-  name.insert(1 + letters.size(), target.name.size() - name.size(), '_');  // as long as the name
-  return name;
+  std::string probe = "." + letters + name.substr(from);
+  probe.insert(1 + letters.size(), name.size() - probe.size(), '_');  // as long as the name
+  return probe;
 }
 
 // Why a name that holds the target's could not be made in the folder `dir_fd`, which is there.

@@ -80,8 +80,10 @@ std::error_code files_named_by(const std::string& argument,
     // "p1.txt~" for "*.txt": only the long name counts.
     const std::string pattern = folded(native.substr(native.find_last_of(L"\\/") + 1));
     for (const ListedFile& file : found) {
-      if (matches_wildcards(pattern, folded(file.name))) {
-        names.push_back(utf8_of(file.name));
+      const std::string name = utf8_of(file.name);
+      if (!file.hidden && !passed_over_in_silence(name) &&
+          matches_wildcards(pattern, folded(file.name))) {
+        names.push_back(name);
       }
     }
     add_sorted(folder_part, std::move(names), listing.files);
@@ -96,17 +98,26 @@ std::error_code files_named_by(const std::string& argument,
   if (const std::error_code error = find_files(native + L"\\*", found)) {
     return error;
   }
+  std::vector<std::string> unfinished;
   for (const ListedFile& file : found) {
     const std::string name = utf8_of(file.name);
-    if (wanted(name)) {
+    // A hidden file is nobody's result, whatever it is named, but for what a save leaves, which
+    // is told.
+    if (left_by_a_save(name)) {
+      unfinished.push_back(name);
+    } else if (file.hidden || passed_over_in_silence(name)) {
+      continue;
+    } else if (wanted(name)) {
       names.push_back(name);
-    } else if (!file.hidden && !passed_over_in_silence(name)) {
+    } else {
       listing.left_out.push_back(name);
     }
   }
   std::ranges::sort(listing.left_out, in_name_order);
   const bool separated = base != std::string::npos && base == argument.size() - 1;
-  add_sorted(separated ? argument : argument + "\\", std::move(names), listing.files);
+  const std::string folder = separated ? argument : argument + "\\";
+  add_sorted(folder, std::move(names), listing.files);
+  add_sorted(folder, std::move(unfinished), listing.unfinished);
   return {};
 }
 

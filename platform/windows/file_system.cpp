@@ -17,6 +17,7 @@
 #include <windows.h>
 
 #include "platform/read_to_end.hpp"
+#include "platform/file_list.hpp"
 #include "platform/save_steps.hpp"
 #include "platform/windows/calls.hpp"
 #include "platform/windows/names.hpp"
@@ -65,7 +66,7 @@ std::error_code not_found(const std::string& path, DWORD code) {
 
 namespace {
 
-constexpr std::size_t kRandom = 16;
+constexpr std::size_t kRandom = kWindowsRandomLetters;
 
 std::string random_letters() {
   constexpr std::string_view kLetters =
@@ -92,7 +93,7 @@ std::string hidden_name(const Target& target) {
 
 std::string hidden_probe_name(const Target& target) {
   return folder_part(target) + "." + random_letters() + "." +
-         after_a_prefix(target.name, 2 + kRandom);
+         after_a_prefix(probe_ending(target.name), 2 + kRandom);
 }
 
 bool on_disk(int fd) {
@@ -149,7 +150,7 @@ const std::error_category& windows_category() {
   return category;
 }
 std::error_code read_whole_file(const std::string& path, std::string& content, std::size_t limit,
-                                std::optional<std::int64_t>* modified, Expected /*expected*/) {
+                                std::optional<std::int64_t>* modified, Expected /*wanted*/) {
   // A folder on Windows holds no FIFO or device: what a listing found is a file.
   content.clear();
   std::wstring native;

@@ -103,8 +103,9 @@ std::error_code reserve(WrittenFile& file, std::uint64_t size) {
 }
 
 std::error_code try_name(const Target& target, const WrittenFile&) {
-  // Under a hidden name that ends as the target's does: the target's own name is never made, so
-  // no other run, table or folder watcher sees it before the record.
+  // Under a hidden name that ends as the target's does (but for a last letter or digit, so that
+  // no reader takes it for a record): the target's own name is never made, so no other run,
+  // table or folder watcher sees it before the record.
   std::wstring native;
   if (const std::error_code error = native_path(hidden_probe_name(target), native)) {
     return error;

@@ -555,10 +555,12 @@ TEST_P(OnFileSystem, RunsWithOneNameStartedTogetherKeepOneRecordAndTheOthersSayS
       std::vector<std::string> table = program_command();
       table.insert(table.end(), {"--table", "."});
       const Finished tabled = run_to_end(table, run_dir());
-      // Before the first record lands, the folder holds none yet, which is all it may say.
-      EXPECT_EQ(tabled.err.find("not a result"), std::string::npos) << tabled.err;
+      // Before the first record lands, the folder holds none yet, which is all it may say but
+      // for the saves under way it sees, each under its hidden name, never as a result.
+      const std::string err = without_saves_under_way(tabled.err);
+      EXPECT_EQ(err.find("not a result"), std::string::npos) << tabled.err;
       if (tabled.status != 0) {
-        EXPECT_EQ(tabled.err, "vesk42: .: no result file (*.txt) in this folder\n");
+        EXPECT_EQ(err, "vesk42: .: no result file (*.txt) in this folder\n");
       }
     }
     int kept = 0;

@@ -205,18 +205,41 @@ TEST(Table, AnAbandonedQuestionnaireIsToldFromAFinishedOne) {
   EXPECT_EQ(last_field_of(got.out, "cut.txt"), "Q42");
 }
 
-TEST(Table, AnEmptyFileIsNamedAndLeftOutWithoutFailingTheTable) {
-  // Another run's claim on its name while it saves, or what a killed run left.
+// What a save under way leaves, or a killed one: an empty file under the result's name (another
+// run's claim), the new file under its hidden name, the check's probe. Each is told by its name,
+// with whether it holds a record to recover, and costs the table nothing; every other hidden
+// file passes in silence, whatever it holds and however it is named.
+TEST(Table, WhatAnUnfinishedSaveLeavesIsToldAndHiddenFilesPassInSilence) {
   ScratchDir dir;
-  fs::create_directory(dir.path() / "study");
-  write_file(dir.path() / "study" / "p1.txt", a_result());
-  write_file(dir.path() / "study" / "p2.txt", "");
+  const fs::path study = dir.path() / "study";
+  fs::create_directory(study);
+  write_file(study / "p1.txt", a_result());
+  write_file(study / "p2.txt", "");
+  write_file(study / ".p2.txt.AbCdEfGhIjKl", a_result());                  // the new file, whole
+  write_file(study / ".p3.txt.AbCdEfGhIjKlMnOp", std::string(300, '\0'));  // Windows', filled
+  write_file(study / ".AbCdEfGhIjKl.p4.tx~", "");                          // the probe
+  write_file(study / "._p1.txt", a_result());  // what a Mac leaves beside p1.txt
+  write_file(study / ".hidden.txt", "not a result\n");
+  write_file(study / ".DS_Store", "");
   const std::string sep = program_is_for_windows() ? "\\" : "/";
+  const std::string in = "vesk42: study" + sep;
+  const std::string kept = ", or one that never finished; ";
   const Finished got = table({"study"}, dir.path());
   EXPECT_EQ(got.status, 0) << got.err;
   EXPECT_EQ(files_tabled(got.out), std::vector<std::string>{"study" + sep + "p1.txt"});
-  EXPECT_EQ(got.err,
-            platform_text("vesk42: study" + sep + "p2.txt: empty, no record in it; left out\n"));
+  EXPECT_EQ(got.err, platform_text(in + "p2.txt: empty: a save under way" + kept +
+                                   "no record in it; left out\n" + in +
+                                   ".AbCdEfGhIjKl.p4.tx~: a save under way" + kept +
+                                   "no whole record in it\n" + in +
+                                   ".p2.txt.AbCdEfGhIjKl: a save of p2.txt under way" + kept +
+                                   "it holds a whole record, which renaming it to p2.txt "
+                                   "recovers\n" +
+                                   in + ".p3.txt.AbCdEfGhIjKlMnOp: a save of p3.txt under way" +
+                                   kept + "no whole record in it\n"));
+  // Named on purpose, a hidden file is read as any other.
+  const Finished named = table({"study/._p1.txt"}, dir.path());
+  EXPECT_EQ(named.status, 0) << named.err;
+  EXPECT_EQ(files_tabled(named.out), std::vector<std::string>{"study/._p1.txt"});
 }
 
 TEST(Table, TheSavedTimeComesFromTheFileWhoseContentWasRead) {

@@ -2,6 +2,7 @@
 #include "support/program_under_test.hpp"
 
 #include <cstdlib>
+#include <sstream>
 
 #include "support/scratch_dir.hpp"
 
@@ -69,6 +70,17 @@ std::string platform_text(std::string_view text) {
 
 std::string saved_line(std::string_view shown) {
   return platform_text("vesk42: saved " + std::string(shown) + "\n");
+}
+
+std::string without_saves_under_way(const std::string& err) {
+  std::string kept;
+  std::istringstream lines(err);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.find("under way, or one that never finished") == std::string::npos) {
+      kept += line + "\n";
+    }
+  }
+  return kept;
 }
 
 std::string ordinary_input() {

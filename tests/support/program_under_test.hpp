@@ -53,6 +53,10 @@ std::string platform_text(std::string_view text);
 /// " and the name as shown, with the platform's line end.
 std::string saved_line(std::string_view shown);
 
+/// The standard error of a --table or --summary without the lines that tell of saves under way
+/// (another run's new file under its hidden name), which a table made while runs save may meet.
+std::string without_saves_under_way(const std::string& err);
+
 /// The ordinary run as recorded on Linux: the answers typed, the dialogue shown, the record saved.
 std::string ordinary_input();
 std::string ordinary_dialogue();
