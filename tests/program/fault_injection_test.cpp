@@ -451,14 +451,13 @@ TEST_P(SaveUnderFaults, AKillAtAnyCallLeavesTheEarlierFileOrTheNewOneWhole) {
 }
 
 TEST_P(SaveUnderFaults, AnInterruptDuringTheSaveTakesEffectOnlyWhenTheSaveIsComplete) {
-  // Signals are held from the save's first hold on them; the calls before it only look.
-  std::size_t held_from = SIZE_MAX;
-  for (const Call& call : path_.calls) {
-    if (!call.in_rehearsal && call.name == "rt_sigprocmask" && held_from == SIZE_MAX) {
-      held_from = call.line;
-    }
-  }
-  ASSERT_NE(held_from, SIZE_MAX) << "the save never held signals back";
+  // Signals are held from the save's very first call: even its first look at the target may
+  // rename it onto itself, and a run ended there would have no record.
+  const auto first_of_the_save =
+      std::ranges::find_if(path_.calls, [](const Call& call) { return !call.in_rehearsal; });
+  ASSERT_NE(first_of_the_save, path_.calls.end());
+  EXPECT_EQ(first_of_the_save->name, "rt_sigprocmask")
+      << "the save made a call before it held signals back: " << first_of_the_save->text;
   for (const char* signal : {"SIGINT", "SIGTERM", "SIGHUP", "SIGQUIT"}) {
     for (const Call& call : injectable()) {
       SCOPED_TRACE(std::string(signal) + " at " + describe(call) +
@@ -474,11 +473,7 @@ TEST_P(SaveUnderFaults, AnInterruptDuringTheSaveTakesEffectOnlyWhenTheSaveIsComp
       }
       EXPECT_FALSE(got.out.ends_with("Please press ENTER twice to exit...\n"))
           << "the signal took effect only after the save's end";
-      if (call.line < held_from) {
-        EXPECT_EQ(got.file, before_) << "the save began before it held signals back";
-      } else {
-        EXPECT_EQ(got.file, expected_file_);
-      }
+      EXPECT_EQ(got.file, expected_file_) << "the signal ended the save half-way";
     }
   }
 }

@@ -1,4 +1,5 @@
 // A word larger than the memory the program may use: the input fails, the run goes on to its end.
+#include <algorithm>
 #include <fcntl.h>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -51,6 +52,62 @@ TEST(HugeWord, AFirstNameLargerThanMemoryFailsTheInputAndTheRunGoesOn) {
   want = want.substr(0, want.rfind('\n') + 1) +
          "The answers stopped at Q1: a word too large to hold in memory; Q1 to Q42 count as 0";
   EXPECT_EQ(read_file(dir.path() / "run" / "vesk42result.txt"), want);
+}
+
+// A first name of 100 MiB under address-space limits from too little to hold it once to room to
+// spare: whatever the limit, a run ends with its whole record saved, with the name told as too
+// large, or with the save refused and the earlier record kept; never with a part of the record
+// called saved, and never abnormally. Asked once or asked again alike.
+TEST(HugeWord, UnderAnyMemoryLimitARunSavesItsWholeRecordOrSaysItCouldNot) {
+  VESK42_ONLY_ON_LINUX(
+      "an address-space limit on a Linux program; Wine reserves memory of its own");
+  if (kSanitizedBuild) {
+    GTEST_SKIP() << "needs the plain build: a sanitizer reserves memory of its own";
+  }
+  ScratchDir dir;
+  const std::string name(std::size_t{100} << 20, 'A');
+  std::string lines = ordinary_input();
+  std::replace(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(lines.find('\n')), ' ',
+               '\n');  // a name or the date a line, as asked again reads them
+  const fs::path input = dir.path() / "input";
+  write_file(input, with_first_name(lines, name));
+  const std::string whole = with_first_name(ordinary_record(), name);
+  const std::string earlier = with_first_name(ordinary_record(), "Earlier");
+  const fs::path run = dir.path() / "run";
+  fs::create_directory(run);
+
+  for (const char* asking : {"--replace", "--ask-again"}) {
+    for (const std::size_t mib : {110U, 140U, 170U, 200U, 250U, 300U, 350U}) {
+      SCOPED_TRACE(std::string(asking) + " under " + std::to_string(mib) + " MiB");
+      write_file(run / "p017.txt", earlier);
+      std::vector<std::string> command = program_command();
+      command.insert(command.end(), {"-o", "p017.txt", "--replace"});
+      if (std::string_view(asking) == "--ask-again") {
+        command.emplace_back(asking);
+      }
+      ChildProcess program(command, run, [&] {
+        ::dup2(::open(input.c_str(), O_RDONLY), 0);
+        const rlimit limit{mib << 20, mib << 20};
+        ::setrlimit(RLIMIT_AS, &limit);
+      });
+      const int status = program.wait();
+      const std::string saved = read_file(run / "p017.txt");
+      if (status == 1) {
+        EXPECT_EQ(program.err(), "vesk42: cannot save p017.txt: Cannot allocate memory\n");
+        EXPECT_TRUE(saved == earlier) << "a failed save changed the earlier record";
+        continue;
+      }
+      ASSERT_EQ(status, 0) << "ended abnormally: " << program.err();
+      if (program.err().find("a word too large to hold in memory") != std::string::npos) {
+        EXPECT_TRUE(saved.starts_with("\t\t\n")) << "a part of the name was kept";
+        EXPECT_TRUE(saved.ends_with("a word too large to hold in memory; Q1 to Q42 count as 0"));
+      } else {
+        EXPECT_EQ(program.err(), "vesk42: saved p017.txt\n");
+        EXPECT_EQ(saved.size(), whole.size()) << "a record cut short was called saved";
+        EXPECT_TRUE(saved == whole);
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -1,6 +1,10 @@
 // The built program at a console: every prompt shows before it waits, and the exit needs two
 // ENTERs.
+#include <fcntl.h>
+#include <filesystem>
 #include <gtest/gtest.h>
+#include <sstream>
+#include <sys/syscall.h>
 
 #include "questionnaire/item_bank.hpp"
 #include "support/child_process.hpp"
@@ -90,6 +94,40 @@ TEST(Interactive, EndOfInputAtTheFirstPromptRunsToTheEndWithoutWaiting) {
   EXPECT_EQ(program.wait(), 0);
   EXPECT_TRUE(program.out().ends_with(platform_text("\nPlease press ENTER twice to exit...\n")));
   EXPECT_TRUE(read_file(dir.path() / "vesk42result.txt").starts_with(platform_text("\t\t\n")));
+}
+
+// Whether a thread of `pid` is waiting in poll(), as the program does at an input opened without
+// blocking that has nothing yet.
+bool waiting_in_poll(pid_t pid) {
+  const std::filesystem::path tasks = "/proc/" + std::to_string(pid) + "/task";
+  std::error_code error;
+  for (const auto& task : std::filesystem::directory_iterator(tasks, error)) {
+    std::istringstream syscall(read_file(task.path() / "syscall"));
+    long number = -1;
+    if (syscall >> number && (number == SYS_poll || number == SYS_ppoll)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// Whoever started the program may hand it an input opened without blocking: "nothing yet" is
+// not its end, and the run waits for the answers instead of saving an empty record at once.
+TEST(Interactive, AnInputOpenedWithoutBlockingIsWaitedFor) {
+  VESK42_ONLY_ON_LINUX("a non-blocking pipe, and poll() seen in /proc");
+  ScratchDir dir;
+  std::vector<std::string> command = program_command();
+  command.insert(command.end(), {"-o", "p017.txt"});
+  ChildProcess program(command, dir.path(),
+                       [] { ::fcntl(0, F_SETFL, ::fcntl(0, F_GETFL) | O_NONBLOCK); });
+  ASSERT_TRUE(program.read_until(" Please enter your first name \n\n"));
+  ASSERT_TRUE(program.wait_until([&] { return waiting_in_poll(program.pid()); }))
+      << "the run went on without its input: " << program.err();
+  program.write(ordinary_input());
+  program.close_input();
+  EXPECT_EQ(program.wait(), 0) << program.err();
+  EXPECT_EQ(program.out(), ordinary_dialogue());
+  EXPECT_EQ(read_file(dir.path() / "p017.txt"), ordinary_record());
 }
 
 }  // namespace
