@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,44 @@ TEST(NameOrder, IsAStrictOrder) {
       }
     }
   }
+}
+
+struct Left {
+  std::string name;
+  std::optional<std::string> record;  ///< the result's name, "" for a probe, nothing for others
+};
+
+TEST(LeftByASave, KnowsTheNamesASaveGivesItsFilesForAMoment) {
+  const Left cases[] = {
+      {".p017.txt.AbCdEfGhIjKl", "p017.txt"},      // Linux's new file
+      {".p017.txt.AbCdEfGhIjKlMnOp", "p017.txt"},  // Windows'
+      {".p 1.2.AbCdEfGhIjKl", "p 1.2"},
+      {".AbCdEfGhIjKl.p017.tx~", ""},  // the check's probe
+      {".AbCdEfGhIjKlMnOp.p017.tx~", ""},
+      {".AbCdEfGhIjKl__me_of_a_very_long_name.tx~", ""},  // a probe cut at its front
+      {"._p017.txt", std::nullopt},                       // what a Mac leaves
+      {".DS_Store", std::nullopt},
+      {".hidden.txt", std::nullopt},
+      {"p017.txt", std::nullopt},
+      {"p017.txt.AbCdEfGhIjKl", std::nullopt},   // not hidden
+      {".p017.txt.AbCdEfGhIjK", std::nullopt},   // eleven letters
+      {".p017.txt.AbCdEfGhIjK-", std::nullopt},  // not letters
+      {".AbCdEfGhIjKl", std::nullopt},
+  };
+  for (const Left& c : cases) {
+    const std::optional<std::string_view> got = left_by_a_save(c.name);
+    EXPECT_EQ(got ? std::optional<std::string>(*got) : std::nullopt, c.record) << c.name;
+  }
+}
+
+TEST(ProbeEnding, NeverEndsAsAResultsNameAndKeepsAnEndingFileSystemsJudge) {
+  EXPECT_EQ(probe_ending("p017.txt"), "p017.tx~");
+  EXPECT_EQ(probe_ending("P017.TXT"), "P017.TX~");
+  EXPECT_EQ(probe_ending("p017"), "p01~");
+  EXPECT_EQ(probe_ending("p017."), "p017.");  // a trailing dot or space, which some refuse
+  EXPECT_EQ(probe_ending("p017 "), "p017 ");
+  EXPECT_EQ(probe_ending("p\xC3\xA9"), "p\xC3\xA9");  // a character beyond ASCII stays whole
+  EXPECT_EQ(probe_ending(""), "");
 }
 
 }  // namespace

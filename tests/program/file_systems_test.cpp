@@ -520,6 +520,8 @@ TEST_P(OnFileSystem, TheCheckBeforeTheFirstQuestionNeverMakesTheResultsName) {
   ASSERT_TRUE(program.waiting_for_input()) << program.err();
   for (const std::string& name : watch.names_seen()) {
     EXPECT_NE(name, "p017.txt") << "the name was made before the first question";
+    // Nor any name a table would read as a record while it is there.
+    EXPECT_FALSE(name.ends_with(".txt")) << name;
   }
   EXPECT_EQ(entries_of(run_dir()), std::vector<std::string>{});
 }
