@@ -18,13 +18,40 @@ bool is_c1_control(std::string_view text, std::size_t at) {
          static_cast<unsigned char>(text[at + 1]) < 0xA0;
 }
 
+// The characters that change the direction of the text around them (U+061C, U+200E, U+200F,
+// U+202A to U+202E, U+2066 to U+2069): a name holding one would show its own letters, and what
+// follows it, in another order. Their UTF-8, or nothing where none starts at `at`.
+constexpr std::array<std::string_view, 12> kDirectionMarks{
+    "\xD8\x9C",     "\xE2\x80\x8E", "\xE2\x80\x8F", "\xE2\x80\xAA", "\xE2\x80\xAB", "\xE2\x80\xAC",
+    "\xE2\x80\xAD", "\xE2\x80\xAE", "\xE2\x81\xA6", "\xE2\x81\xA7", "\xE2\x81\xA8", "\xE2\x81\xA9"};
+
+std::string_view direction_mark_at(std::string_view text, std::size_t at) {
+  for (const std::string_view mark : kDirectionMarks) {
+    if (text.substr(at).starts_with(mark)) {
+      return mark;
+    }
+  }
+  return {};
+}
+
 bool plain(std::string_view name) {
   for (std::size_t at = 0; at < name.size(); ++at) {
-    if (is_control(static_cast<unsigned char>(name[at])) || is_c1_control(name, at)) {
+    if (is_control(static_cast<unsigned char>(name[at])) || is_c1_control(name, at) ||
+        !direction_mark_at(name, at).empty()) {
       return false;
     }
   }
   return utf16_exact(name).has_value();
+}
+
+// The \uXXXX escape of a direction mark, as the shell's $'...' form writes one.
+void append_code_point(std::string& out, std::string_view mark) {
+  const std::optional<std::u16string> unit = utf16_exact(mark);
+  constexpr std::string_view kHex = "0123456789ABCDEF";
+  out += "\\u";
+  for (int shift = 12; shift >= 0; shift -= 4) {
+    out += kHex[(static_cast<unsigned>((*unit)[0]) >> static_cast<unsigned>(shift)) & 0xFU];
+  }
 }
 
 void append_octal(std::string& out, unsigned char byte) {
@@ -54,6 +81,9 @@ std::string shown_name(std::string_view name) {
       out += '\\';
       out += kLetters[control];
       ++at;
+    } else if (const std::string_view mark = direction_mark_at(name, at); !mark.empty()) {
+      append_code_point(out, mark);
+      at += mark.size();
     } else if (is_control(byte) || is_c1_control(name, at)) {
       const std::size_t length = byte < 0x80 ? 1 : 2;
       for (std::size_t i = 0; i < length; ++i) {

@@ -7,6 +7,7 @@
 #include <charconv>
 #include <string>
 
+#include "diagnostics/shown_name.hpp"
 #include "record/decimal.hpp"
 #include "record/lowercase.hpp"
 #include "record/utc_time.hpp"
@@ -38,6 +39,7 @@ figure { margin: 0.8em 0; }
 svg text { font-size: 12px; fill: #111; }
 .limit { stroke: #333; stroke-dasharray: 4 3; }
 table.histogram { font-size: 0.85em; }
+.file { white-space: pre-wrap; }
 @media print {
   body { margin: 0; max-width: none; }
   h2, h3 { break-after: avoid; }
@@ -79,6 +81,13 @@ std::string when(std::optional<std::int64_t> seconds) {
   return text;
 }
 
+/// A file's name on the page as a diagnostic line shows it, so that two names never look alike:
+/// a control character, a byte that is not UTF-8 or a direction mark is written as an escape,
+/// and the spaces are kept as they are.
+std::string file_name(std::string_view name) {
+  return "<span class='file'>" + escaped_for_html(shown_name(name)) + "</span>";
+}
+
 void row(std::string& page, std::string_view head, const std::string& value) {
   page += "<tr><th scope='row'>";
   page += head;
@@ -103,8 +112,8 @@ void glance(std::string& page, const StudySummary& summary) {
         "<thead><tr><th scope='col'>File</th><th scope='col'>Reason</th></tr></thead>\n"
         "<tbody>\n";
     for (const Unread& file : summary.unread_files()) {
-      page += "<tr><td>" + escaped_for_html(file.file) + "</td><td>" +
-              escaped_for_html(file.reason) + "</td></tr>\n";
+      page += "<tr><td>" + file_name(file.file) + "</td><td>" + escaped_for_html(file.reason) +
+              "</td></tr>\n";
     }
     page += "</tbody>\n</table>\n";
   }
@@ -267,7 +276,7 @@ void set_aside(std::string& page, const StudySummary& summary) {
     for (const SetAside& record : summary.set_aside()) {
       const std::string what = pick(record);
       if (!what.empty()) {
-        page += "<tr><td>" + escaped_for_html(record.file) + "</td><td>" + what + "</td></tr>\n";
+        page += "<tr><td>" + file_name(record.file) + "</td><td>" + what + "</td></tr>\n";
         ++listed;
       }
     }

@@ -32,6 +32,9 @@ TEST(ShownName, IsQuotedOnlyWhereItCouldBreakTheLineOrReachTheTerminal) {
       {"Ana\xF0\x9F\x98\x80\t.txt", "$'Ana\xF0\x9F\x98\x80\\t.txt'"},  // four bytes kept whole
       {std::string("nul\0byte", 8), "$'nul\\000byte'"},
       {"\x7F", "$'\\177'"},
+      // Marks that turn the direction of what follows: "p1" then "exe.txt" read backwards.
+      {"p1\xE2\x80\xAEtxt.exe", "$'p1\\u202Etxt.exe'"},
+      {"\xE2\x81\xA6x\xE2\x81\xA9", "$'\\u2066x\\u2069'"},
   };
   for (const NameCase& c : cases) {
     EXPECT_EQ(shown_name(c.typed), c.shown) << testing::PrintToString(c.typed);

@@ -158,6 +158,7 @@ INSTANTIATE_TEST_SUITE_P(
                                                        "Bad file descriptor", true}),
                        ::testing::Values(Task{"AnInterview", {}, true},
                                          Task{"ATable", {"--table", "saved.txt"}, false},
+                                         Task{"ASummary", {"--summary", "saved.txt"}, false},
                                          Task{"TheHelp", {"--help"}, false})),
     [](const auto& test) {
       return std::get<0>(test.param).name + "_" + std::get<1>(test.param).name;

@@ -57,6 +57,13 @@ TEST(Summary, ReadsTheFilesTheTableReadsAndTellsTheSame) {
   EXPECT_TRUE(with_line_feeds(summary.out).ends_with("</html>\n"));
   EXPECT_NE(summary.out.find("<tr><th scope='row'>Records read</th><td class='number'>11</td>"),
             std::string::npos);
+  // What stderr names as unread is on the page too, by the same name.
+  const std::string sep = program_is_for_windows() ? "\\" : "/";
+  for (const std::string& unread : {"study" + sep + "notes.txt", std::string("missing.txt")}) {
+    EXPECT_NE(summary.out.find("<tr><td><span class='file'>" + unread + "</span></td>"),
+              std::string::npos)
+        << unread;
+  }
 }
 
 TEST(Summary, IsTheSamePageOnEverySystem) {

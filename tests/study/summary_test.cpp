@@ -3,8 +3,12 @@
 
 #include <gtest/gtest.h>
 #include <sstream>
+#include <utility>
+#include <vector>
 
+#include "platform/utf16.hpp"
 #include "questionnaire/scoring.hpp"
+#include "questionnaire/severity.hpp"
 #include "study/summary_page.hpp"
 
 namespace vesk42 {
@@ -126,6 +130,76 @@ TEST(SummaryPage, ANameFromAFileIsTextAndNothingElse) {
   EXPECT_EQ(text.find("<img"), std::string::npos);
   EXPECT_NE(text.find("&lt;script&gt;alert(1)&lt;/script&gt;.txt"), std::string::npos);
   EXPECT_NE(text.find("&quot;&gt;&lt;img src=x onerror=alert(2)&gt;.txt"), std::string::npos);
+}
+
+TEST(SummaryPage, AnAmpersandInANameIsWrittenAsOne) {
+  StudySummary summary;
+  summary.unread("a&lt;b.txt", "not a result file (line 1: ...); left out");
+  std::ostringstream page;
+  write_summary_page(page, summary);
+  EXPECT_NE(page.str().find(">a&amp;lt;b.txt<"), std::string::npos)
+      << "shown in a browser as a<b.txt";
+}
+
+// Names that differ only by a tab, a line end, a form feed or a second space, or by bytes that
+// are not UTF-8, show as different names, each as a diagnostic line shows it; a direction mark
+// reorders nothing; and the page stays UTF-8 whatever the names.
+TEST(SummaryPage, NamesThatDifferShowDifferentlyAndThePageStaysText) {
+  const std::vector<std::pair<std::string, std::string>> names{
+      {"a\tb.txt", "$&#39;a\\tb.txt&#39;"},
+      {"a\nb.txt", "$&#39;a\\nb.txt&#39;"},
+      {"a\rb.txt", "$&#39;a\\rb.txt&#39;"},
+      {"a\fb.txt", "$&#39;a\\fb.txt&#39;"},
+      {"a  b.txt", "a  b.txt"},
+      {"a b.txt", "a b.txt"},
+      {"\xFF.txt", "$&#39;\\377.txt&#39;"},
+      {"\xFE.txt", "$&#39;\\376.txt&#39;"},
+      {"p1\xE2\x80\xAEtxt.exe", "$&#39;p1\\u202Etxt.exe&#39;"},
+  };
+  StudySummary summary;
+  RunRecord ended = record_of(all(0));
+  ended.stopped = EarlyEnd{1, StopReason::input_ended, 0};
+  for (const auto& [name, shown] : names) {
+    summary.add(name, ended, std::nullopt);
+  }
+  std::ostringstream page;
+  write_summary_page(page, summary);
+  const std::string text = page.str();
+  for (const auto& [name, shown] : names) {
+    EXPECT_NE(text.find("<tr><td><span class='file'>" + shown + "</span></td>"), std::string::npos)
+        << shown;
+  }
+  EXPECT_TRUE(utf16_exact(text).has_value()) << "the page is not UTF-8 throughout";
+  EXPECT_EQ(text.find("\xE2\x80\xAE"), std::string::npos) << "a raw direction mark";
+  EXPECT_NE(text.find(".file { white-space: pre-wrap; }"), std::string::npos)
+      << "a browser folds the second space away";
+}
+
+// Each limit drawn on a histogram is named by the band that begins there.
+TEST(SummaryPage, EachBandLimitIsNamedByTheBandItBegins) {
+  StudySummary summary;
+  summary.add("p1.txt", record_of(all(1), 1), std::nullopt);
+  std::ostringstream page;
+  write_summary_page(page, summary);
+  const std::string text = page.str();
+  int limits = 0;
+  for (std::size_t at = 0;
+       (at = text.find("<line class='limit' data-from='", at)) != std::string::npos; ++at) {
+    const std::size_t from = at + std::string_view("<line class='limit' data-from='").size();
+    const int score = std::stoi(text.substr(from));
+    const std::size_t label = text.find("'>", text.find("<text", from)) + 2;
+    const std::string named = text.substr(label, text.find("</text>", label) - label);
+    const std::size_t section = text.rfind("<section id='", at);
+    const std::string scale =
+        text.substr(section + 13, text.find('\'', section + 13) - section - 13);
+    const Scale which = scale == "depression" ? Scale::Depression
+                        : scale == "anxiety"  ? Scale::Anxiety
+                                              : Scale::Stress;
+    EXPECT_EQ(named, name_of(classify(which, score))) << scale << " at " << score;
+    EXPECT_NE(named, name_of(classify(which, score - 1))) << scale << " at " << score;
+    ++limits;
+  }
+  EXPECT_EQ(limits, 3 * (static_cast<int>(kBandCount) - 1));
 }
 
 TEST(SummaryPage, TheSameRecordsGiveTheSameBytes) {
