@@ -571,20 +571,29 @@ TEST(SaveUnderATracer, EachRunHidesItsNewFileUnderANameOfItsOwn) {
   EXPECT_NE(first, second);
 }
 
-TEST(SaveUnderALimit, AFileSizeLimitIsReportedLikeAFullDisk) {
+TEST(SaveUnderALimit, AFileSizeLimitIsReportedLikeAFullDiskAndARecordThatFitsIsSaved) {
   VESK42_ONLY_ON_LINUX("Windows has no file-size limit");
-  // The result is 2808 bytes; the limit holds the shortest record (2783 bytes, every name
-  // empty) but not this one, and SIGXFSZ keeps its default action.
-  const Outcome got = run(save_paths().front(), {}, [] {
-    ::signal(SIGXFSZ, SIG_DFL);
-    const rlimit limit{2795, 2795};
-    ::setrlimit(RLIMIT_FSIZE, &limit);
-  });
-  EXPECT_EQ(got.status, 1);
-  EXPECT_EQ(got.err, "vesk42: cannot save vesk42result.txt: File too large\n");
-  EXPECT_EQ(got.out, ordinary_dialogue());
-  EXPECT_EQ(got.file, kEarlier);
-  EXPECT_EQ(got.strays, std::vector<std::string>{});
+  // The result is 2808 bytes; 2795 holds the shortest record (2783 bytes, every name empty) but
+  // not this one; 2808 holds it to the last byte. SIGXFSZ keeps its default action.
+  const std::size_t size = ordinary_record().size();
+  for (const rlim_t bytes : {rlim_t{2795}, static_cast<rlim_t>(size)}) {
+    SCOPED_TRACE("a limit of " + std::to_string(bytes) + " bytes");
+    const Outcome got = run(save_paths().front(), {}, [bytes] {
+      ::signal(SIGXFSZ, SIG_DFL);
+      const rlimit limit{bytes, bytes};
+      ::setrlimit(RLIMIT_FSIZE, &limit);
+    });
+    EXPECT_EQ(got.out, ordinary_dialogue());
+    EXPECT_EQ(got.strays, std::vector<std::string>{});
+    if (bytes == size) {
+      EXPECT_EQ(got.status, 0) << got.err;
+      EXPECT_EQ(got.file, ordinary_record());
+      continue;
+    }
+    EXPECT_EQ(got.status, 1);
+    EXPECT_EQ(got.err, "vesk42: cannot save vesk42result.txt: File too large\n");
+    EXPECT_EQ(got.file, kEarlier);
+  }
 }
 
 }  // namespace

@@ -38,6 +38,15 @@ TEST(Output, EverySpellingSavesTheOrdinaryRunThere) {
   }
 }
 
+TEST(Output, TheSavedLineShowsTheNameAsEveryDiagnosticDoes) {
+  VESK42_ONLY_ON_LINUX("a tab in a file name");
+  ScratchDir dir;
+  const Finished got = run({"-o", "p\t1.txt"}, dir.path(), kInput);
+  EXPECT_EQ(got.status, 0) << got.err;
+  EXPECT_EQ(got.err, saved_line("$'p\\t1.txt'"));
+  EXPECT_EQ(read_file(dir.path() / "p\t1.txt"), ordinary_record());
+}
+
 TEST(Output, ANameATableWouldLeaveOutIsToldBeforeTheFirstQuestion) {
   // A study's table takes a folder's *.txt files: a record saved under another name is kept, and
   // the operator learns before the first question that the table will pass it over.
