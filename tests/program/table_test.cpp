@@ -265,6 +265,45 @@ TEST(Table, TheSavedTimeComesFromTheFileWhoseContentWasRead) {
       << trace.substr(opened);
 }
 
+// Some file systems (FUSE NTFS, exFAT, FAT) replace a file in two steps, its name removed and
+// then the new file's renamed in: a table reading between them finds nothing there. A listed
+// file found gone is looked for once more; gone twice, it is told.
+TEST(Table, AListedFileFoundGoneIsLookedForOnceMore) {
+  VESK42_ONLY_ON_LINUX("strace injects the failure into Linux programs");
+  if (kSanitizedBuild) {
+    GTEST_SKIP() << "traced by the plain build";
+  }
+  VESK42_REQUIRE(::access(kStrace, X_OK) == 0, "strace");
+  ScratchDir dir;
+  fs::create_directory(dir.path() / "study");
+  write_file(dir.path() / "study" / "p1.txt", a_result());
+  const auto gone = [&](const std::string& when, const std::string& named) {
+    std::vector<std::string> command{kStrace, "-qq", "-o", (dir.path() / "trace").string()};
+    command.insert(command.end(), {"-P", "study/p1.txt", "-e", "trace=openat"});
+    command.insert(command.end(), {"-e", "inject=openat:error=ENOENT:when=" + when});
+    const std::vector<std::string> program = program_command();
+    command.insert(command.end(), program.begin(), program.end());
+    command.insert(command.end(), {"--table", named});
+    Finished got = run_to_end(command, dir.path());
+    // strace says where it found the path it was given; the rest is the program's.
+    if (got.err.starts_with(std::string(kStrace) + ": Requested path")) {
+      got.err.erase(0, got.err.find('\n') + 1);
+    }
+    return got;
+  };
+  const Finished once = gone("1", "study");
+  EXPECT_EQ(once.status, 0) << once.err;
+  EXPECT_EQ(once.err, "");
+  EXPECT_EQ(files_tabled(once.out), std::vector<std::string>{"study/p1.txt"});
+  const Finished twice = gone("1+", "study");
+  EXPECT_EQ(twice.status, 1);
+  EXPECT_EQ(twice.err, "vesk42: study/p1.txt: No such file or directory\n");
+  // A name given as such was looked for where it was given: it is not there.
+  const Finished named = gone("1", "study/p1.txt");
+  EXPECT_EQ(named.status, 1);
+  EXPECT_EQ(named.err, "vesk42: study/p1.txt: No such file or directory\n");
+}
+
 TEST(Table, AFirstNameTypedAfterAByteOrderMarkReadsBackWithoutIt) {
   // Answers piped from a file that Notepad saved begin with the mark.
   ScratchDir dir;
