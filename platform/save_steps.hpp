@@ -101,6 +101,9 @@ class WrittenFile {
   bool linked_by_descriptor = false;
   /// The target itself, opened: there is nothing to put in place.
   bool in_place = false;
+  /// Written through one of the program's own descriptors (/dev/stdout >> log.txt), which other
+  /// writes of the run may reach first: the dialogue itself, where it is the standard output.
+  bool shared = false;
 };
 
 /// Creates a new private file in the target's directory, unnamed where the system can, for

@@ -9,12 +9,13 @@
 #include <sys/random.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
+#include "platform/file_list.hpp"
 #include "platform/linux/access_control.hpp"
 #include "platform/linux/calls.hpp"
 #include "platform/linux/descriptor.hpp"
-#include "platform/file_list.hpp"
 #include "platform/save_steps.hpp"
 
 namespace vesk42::file_system {
@@ -134,6 +135,19 @@ std::error_code creation_error(int dir_fd) {
   return SaveError::unfit_name;
 }
 
+// Room set aside at the end of a file that other writes of the run reach first (the dialogue,
+// appended to the same file as the record) may be gone by the time the record comes: the volume
+// must have as much again. A file system that tells no size (some FUSE mounts report none) is
+// taken at its word that the room is set aside.
+std::error_code room_beyond(int fd, std::uint64_t size) {
+  struct statvfs volume {};
+  if (::fstatvfs(fd, &volume) != 0 || volume.f_blocks == 0) {
+    return {};
+  }
+  const auto free = static_cast<std::uint64_t>(volume.f_bavail) * volume.f_frsize;
+  return free < size ? error_of(ENOSPC) : std::error_code{};
+}
+
 }  // namespace
 
 std::string hidden_name(const Target& target) {
@@ -207,6 +221,7 @@ std::error_code open_in_place(const Target& target, WrittenFile& file) {
   file.in_place = true;
   if (target.descriptor >= 0) {
     // Shares the descriptor's offset and its appending, as a write to it would.
+    file.shared = true;
     file.fd = ::fcntl(target.descriptor, F_DUPFD_CLOEXEC, 0);
     return file.fd >= 0 ? std::error_code{} : last_error();
   }
@@ -255,7 +270,7 @@ std::error_code reserve(WrittenFile& file, std::uint64_t size) {
   // The size stays as it is: the earlier text is untouched until the new one overwrites it.
   if (::fallocate(file.fd, FALLOC_FL_KEEP_SIZE, std::max<off_t>(start, 0),
                   static_cast<off_t>(size)) == 0) {
-    return {};
+    return file.shared ? room_beyond(file.fd, size) : std::error_code{};
   }
   if (!cannot_reserve()) {
     return last_error();

@@ -358,8 +358,9 @@ TEST_P(OnFileSystem, AFolderWhereNothingMayBeRemovedIsToldBeforeTheFirstQuestion
 }
 
 TEST_P(OnFileSystem, AFileWrittenInPlaceWithNoRoomForAnyRecordIsRefusedBeforeTheFirstQuestion) {
-  if (GetParam().name != "ext4") {
-    GTEST_SKIP() << "one file system shows it: the room is set aside by the same call on each";
+  if (GetParam().name != "ext4" && GetParam().name != "tmpfs") {
+    GTEST_SKIP() << "two file systems show it: the room is set aside by the same call on each, "
+                    "and tmpfs sets it aside in a log's last page, which the dialogue may take";
   }
   VESK42_REQUIRE(::access("/usr/bin/setpriv", X_OK) == 0, "setpriv (util-linux)");
   // Written in place: an empty file the runner may write in a folder where it may make no new
@@ -367,8 +368,11 @@ TEST_P(OnFileSystem, AFileWrittenInPlaceWithNoRoomForAnyRecordIsRefusedBeforeThe
   // the shortest record could go in, and the volume has none left.
   write_file(run_dir() / "vesk42result.txt", "");
   write_file(run_dir() / "log.txt", std::string(4096, 'L'));
+  // A log whose last block still has room for the record, but not for the dialogue before it.
+  write_file(run_dir() / "short.txt", "an earlier line\n");
   ASSERT_EQ(::chmod((run_dir() / "vesk42result.txt").c_str(), 0666), 0);
   ASSERT_EQ(::chmod((run_dir() / "log.txt").c_str(), 0666), 0);
+  ASSERT_EQ(::chmod((run_dir() / "short.txt").c_str(), 0666), 0);
   ASSERT_EQ(::chmod(run_dir().c_str(), 0555), 0);
   shell("for pass in 1 2 3 4; do dd if=/dev/zero of=$MNT/filler$pass bs=4k 2>/dev/null; sync; done",
         scratch_.path());
@@ -384,6 +388,9 @@ TEST_P(OnFileSystem, AFileWrittenInPlaceWithNoRoomForAnyRecordIsRefusedBeforeThe
   } cases[] = {
       {"in place", nobody, "vesk42result.txt"},
       {"appended", {"/bin/sh", "-c", "exec" + appending + " -o /dev/stdout >>log.txt"}, "log.txt"},
+      {"appended after the dialogue",
+       {"/bin/sh", "-c", "exec" + appending + " -o /dev/stdout >>short.txt"},
+       "short.txt"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
