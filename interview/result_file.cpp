@@ -25,7 +25,7 @@ std::error_code check_result_file(const std::string& path, Existing existing, Fo
   // The room a record needs at the least: every word empty, every answer a single digit.
   std::ostringstream shortest;
   write_result_text(shortest, RunRecord{});
-  return rehearse_save(path, existing, shortest.view().size(), found);
+  return rehearse_save(path, existing, stored_size(shortest.view()), found);
 }
 
 std::error_code save_result_file(const std::string& path, const RunRecord& record,

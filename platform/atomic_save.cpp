@@ -3,6 +3,7 @@
 // lets it go, so that it fails wherever the save would.
 #include "platform/atomic_save.hpp"
 
+#include <algorithm>
 #include <optional>
 #include <string>
 
@@ -62,26 +63,33 @@ std::error_code prepare(const std::string& path, Existing existing, std::uint64_
   return error ? error : file_system::reserve(save.file, size);
 }
 
-/// Counts what a writer writes, to learn the new content's length before it is written.
+/// Counts what a writer writes, to learn the new content's length on disk before it is written.
 class CountingBuffer : public std::streambuf {
  public:
-  std::uint64_t count() const { return count_; }
+  std::uint64_t count() const { return stored_size(bytes_, line_ends_); }
 
  protected:
   int_type overflow(int_type ch) override {
-    ++count_;
+    ++bytes_;
+    line_ends_ += traits_type::eq_int_type(ch, '\n') ? 1U : 0U;
     return traits_type::not_eof(ch);
   }
-  std::streamsize xsputn(const char* /*text*/, std::streamsize size) override {
-    count_ += static_cast<std::uint64_t>(size);
+  std::streamsize xsputn(const char* text, std::streamsize size) override {
+    bytes_ += static_cast<std::uint64_t>(size);
+    line_ends_ += static_cast<std::uint64_t>(std::count(text, text + size, '\n'));
     return size;
   }
 
  private:
-  std::uint64_t count_ = 0;
+  std::uint64_t bytes_ = 0;
+  std::uint64_t line_ends_ = 0;
 };
 
 }  // namespace
+
+std::uint64_t file_system::stored_size(std::string_view text) {
+  return stored_size(text.size(), static_cast<std::uint64_t>(std::ranges::count(text, '\n')));
+}
 
 std::error_code rehearse_save(const std::string& target, Existing existing, std::uint64_t room,
                               FoundThere* found) {

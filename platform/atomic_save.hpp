@@ -6,6 +6,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <system_error>
 
 namespace vesk42 {
@@ -32,9 +33,17 @@ inline std::error_code make_error_code(SaveError e) {
   return {static_cast<int>(e), save_error_category()};
 }
 
+/// The bytes that `bytes` of text holding `line_ends` line feeds take in a file the save writes:
+/// the same on Linux; on Windows, whose text mode stores each line feed as CR LF, one more a line.
+std::uint64_t stored_size(std::uint64_t bytes, std::uint64_t line_ends);
+
+/// The same for `text` itself.
+std::uint64_t stored_size(std::string_view text);
+
 }  // namespace file_system
 
 using file_system::Existing;
+using file_system::stored_size;
 
 /// What a rehearsal found under the target's name, for the words that go with its outcome.
 struct FoundThere {

@@ -150,6 +150,10 @@ std::error_code room_beyond(int fd, std::uint64_t size) {
 
 }  // namespace
 
+std::uint64_t stored_size(std::uint64_t bytes, std::uint64_t /*line_ends*/) {
+  return bytes;  // written byte for byte
+}
+
 std::string hidden_name(const Target& target) {
   const std::string letters = random_letters();
   std::size_t kept = std::min(target.name.size(), kNameMax - 2 - letters.size());

@@ -93,6 +93,10 @@ std::error_code hold_in_place(const WrittenFile&) {
   return {};
 }
 
+std::uint64_t stored_size(std::uint64_t bytes, std::uint64_t line_ends) {
+  return bytes + line_ends;  // text mode: each line feed stored as CR LF
+}
+
 std::error_code reserve(WrittenFile& file, std::uint64_t size) {
   if (file.in_place || file.fd < 0 || size == 0 || !on_disk(file.fd)) {
     return {};

@@ -210,4 +210,18 @@ TEST(SaveAtomically, AWriteThatFailsHalfWayLeavesTheEarlierFileWhole) {
 }
 
 }  // namespace
+
+// The room a save sets aside is what its text takes on disk: on Windows, every line feed is
+// stored as CR LF, one byte more a line.
+TEST(StoredSize, CountsTheLineEndsAsThePlatformStoresThem) {
+#ifdef _WIN32
+  const std::uint64_t extra = 1;
+#else
+  const std::uint64_t extra = 0;
+#endif
+  EXPECT_EQ(stored_size("Mira\tTolvane\n Q1\n)"), 18 + 2 * extra);
+  EXPECT_EQ(stored_size(""), 0U);
+  EXPECT_EQ(stored_size(2808, 104), 2808 + 104 * extra);
+}
+
 }  // namespace vesk42
