@@ -8,6 +8,7 @@
 #include "diagnostics/tell.hpp"
 #include "interview/first_question_check.hpp"
 #include "interview/interview.hpp"
+#include "platform/files.hpp"
 #include "study/summary_command.hpp"
 #include "study/table_command.hpp"
 
@@ -98,7 +99,9 @@ int run_mode(const CommandLine& line, std::istream& in, std::ostream& out, std::
   }
   // A save bound to fail is told before the respondent answers a single question, and a record
   // given by -o is never replaced unasked; the usual file always is.
-  const std::string file(line.output.empty() ? kResultFileName : line.output);
+  // Named as the system will store it, so that the check, the save and every word of it agree.
+  const std::string file = line.output.empty() ? std::string(kResultFileName)
+                                               : file_system::as_stored(std::string(line.output));
   const Existing existing =
       line.output.empty() || line.replace ? Existing::replace : Existing::keep;
   const NamedBy named_by = line.output.empty() ? NamedBy::program : NamedBy::operator_;

@@ -18,6 +18,11 @@ inline constexpr const char* kSeparators = "/";
 inline constexpr char kSeparator = '/';
 #endif
 
+/// `path` as the system stores it: Windows drops the dots and spaces a name ends with (in every
+/// part of a path but one that is nothing else, and but for a path beginning \\?\, taken as it
+/// is), so "p1.txt." is saved, shown and read as "p1.txt". Elsewhere, `path` itself.
+std::string as_stored(const std::string& path);
+
 /// What a file to be read must be.
 enum class Expected {
   /// Whatever the name stands for: a file, a FIFO or a device named on purpose is read as it is.

@@ -140,7 +140,9 @@ int read_study(const std::vector<std::string>& arguments, std::ostream& out, std
   int status = 0;
   std::string content;
   file_system::Listing listing;
-  for (const std::string& argument : arguments) {
+  for (const std::string& given : arguments) {
+    // Read, and told of, as the system stores the name: "p1.txt." is p1.txt on Windows.
+    const std::string argument = file_system::as_stored(given);
     if (const std::error_code error =
             file_system::files_named_by(argument, named_as_result, listing)) {
       tell_about(out, err, argument, error.message());

@@ -13,6 +13,10 @@
 
 namespace vesk42::file_system {
 
+std::string as_stored(const std::string& path) {
+  return path;  // every byte of a name is kept
+}
+
 std::error_code read_whole_file(const std::string& path, std::string& content, std::size_t limit,
                                 std::optional<std::int64_t>* modified, Expected wanted) {
   content.clear();

@@ -26,5 +26,17 @@ TEST(ReadWholeFile, AListedFileThatIsNowAFifoIsRefusedWithoutWaiting) {
 }
 #endif
 
+TEST(AsStored, IsTheNameTheSystemKeeps) {
+#ifdef _WIN32
+  EXPECT_EQ(as_stored("p1.txt."), "p1.txt");
+  EXPECT_EQ(as_stored("study\\p1.txt . "), "study\\p1.txt");
+  EXPECT_EQ(as_stored("study. /p1.txt"), "study/p1.txt");
+  EXPECT_EQ(as_stored("..\\.\\p1.txt"), "..\\.\\p1.txt");
+  EXPECT_EQ(as_stored("\\\\?\\C:\\p1.txt."), "\\\\?\\C:\\p1.txt.");  // taken as it is
+#else
+  EXPECT_EQ(as_stored("p1.txt. "), "p1.txt. ");
+#endif
+}
+
 }  // namespace
 }  // namespace vesk42::file_system

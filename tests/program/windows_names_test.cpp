@@ -225,13 +225,33 @@ TEST_P(WindowsNames, AFolderTabledPassesOverHiddenFilesInSilence) {
   write_file(dir() / "study" / "p1.txt", platform_text(ordinary_record()));
   write_file(dir() / "study" / "notes.doc", "minutes");
   write_file(dir() / "study" / "index.dat", "a tool's own");
+  write_file(dir() / "study" / "p2.txt", platform_text(ordinary_record()));  // hidden by its user
   const std::string hidden = "0x2";
-  VESK42_REQUIRE(::setxattr((dir() / "study" / "index.dat").c_str(), "user.DOSATTRIB",
-                            hidden.data(), hidden.size(), 0) == 0,
-                 "a scratch folder that keeps user attributes");
+  for (const char* name : {"index.dat", "p2.txt"}) {
+    VESK42_REQUIRE(::setxattr((dir() / "study" / name).c_str(), "user.DOSATTRIB", hidden.data(),
+                              hidden.size(), 0) == 0,
+                   "a scratch folder that keeps user attributes");
+  }
   const Finished got = run({"--table", "study"});
   EXPECT_EQ(got.status, 0) << got.err;
   EXPECT_EQ(got.err, platform_text("vesk42: study: left out, not named *.txt: notes.doc\n"));
+  EXPECT_EQ(files_tabled(got.out), std::vector<std::string>{"study\\p1.txt"});
+}
+
+TEST_P(WindowsNames, ANameEndingInDotsOrSpacesIsTheNameWindowsStores) {
+  // Windows drops them as it makes the file: shown, checked and read under the name it keeps.
+  fs::create_directory(dir() / "study");
+  for (const char* given : {"study\\p1.txt.", "study\\p1.txt . "}) {
+    SCOPED_TRACE(given);
+    const Finished saved = interview({"-o", given, "--replace"});
+    EXPECT_EQ(saved.status, 0) << saved.err;
+    EXPECT_EQ(saved.err, saved_line("study\\p1.txt")) << "no warning that it is not *.txt";
+    EXPECT_EQ(read_file(dir() / "study" / "p1.txt"), platform_text(ordinary_record()));
+    const Finished tabled = run({"--table", given});
+    EXPECT_EQ(tabled.status, 0) << tabled.err;
+    EXPECT_EQ(files_tabled(tabled.out), std::vector<std::string>{"study\\p1.txt"});
+  }
+  EXPECT_EQ(entries_of(dir() / "study"), std::vector<std::string>{"p1.txt"});
 }
 
 INSTANTIATE_TEST_SUITE_P(Program, WindowsNames, ::testing::Values(kWestern, kJapanese),
