@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <signal.h>
+#include <sstream>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -325,6 +326,77 @@ TEST_P(OnFileSystem, AWriteOnceFolderTakesANewRecordLinkedInWhole) {
   EXPECT_EQ(saved.err, saved_line("p017.txt"));
   EXPECT_EQ(read_file(run_dir() / "p017.txt"), ordinary_record());
   EXPECT_EQ(entries, std::vector<std::string>{"p017.txt"});
+}
+
+TEST_P(OnFileSystem, AFifoInAWriteOnceFolderIsWrittenAsAnyFifoIs) {
+  if (!GetParam().append_only) {
+    GTEST_SKIP() << GetParam().name << " keeps no append-only flag";
+  }
+  // Nothing is made or removed in the folder to write a FIFO: the folder's flag is no reason to
+  // refuse it. The test is its reader; the record fits the pipe's buffer.
+  ASSERT_EQ(::mkfifo((run_dir() / "fifo").c_str(), 0600), 0);
+  const int reader = ::open((run_dir() / "fifo").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  ASSERT_EQ(shell("chattr +a $MNT/run", scratch_.path()).status, 0);
+  const Saved saved = save({"-o", "fifo"});
+  ASSERT_EQ(shell("chattr -a $MNT/run", scratch_.path()).status, 0);
+  std::string got;
+  std::array<char, 4096> block{};
+  for (ssize_t size; (size = ::read(reader, block.data(), block.size())) > 0;) {
+    got.append(block.data(), static_cast<std::size_t>(size));
+  }
+  ::close(reader);
+  EXPECT_EQ(saved.status, 0) << saved.err;
+  EXPECT_EQ(saved.err, saved_line("fifo"));
+  EXPECT_EQ(got, ordinary_record());
+}
+
+TEST_P(OnFileSystem, AClaimWhoseRenameFailsIsTakenAwayAndTheNameStaysFree) {
+  VESK42_REQUIRE(::access(kStrace, X_OK) == 0, "strace");
+  if (kSanitizedBuild) {
+    GTEST_SKIP() << "traced by the plain build";
+  }
+  // Where no rename refuses to replace and no hard link can be made, the save claims the name
+  // with an empty file made exclusively, then renames its new file over it. A rename that fails
+  // there must take the claim away again: left, it would refuse every later run the name.
+  const fs::path traces = scratch_.path() / "trace";
+  const auto run = [&](const std::vector<std::string>& options) {
+    std::vector<std::string> args = options;
+    args.insert(args.end(), {"-e", "trace=%file"});
+    std::vector<std::string> program = program_command();
+    program.insert(program.end(), {"-o", "p017.txt"});
+    ChildProcess child(traced(traces, args, program), run_dir());
+    child.write(ordinary_input());
+    child.close_input();
+    return Saved{child.wait(), child.out(), child.err()};
+  };
+  ASSERT_EQ(run({}).status, 0);
+  int renames = 0;
+  bool claimed = false;
+  int claim_renamed = 0;
+  std::istringstream trace(read_file(traces));
+  for (std::string line; std::getline(trace, line);) {
+    claimed = claimed || (line.starts_with("openat(") &&
+                          line.find("\"p017.txt\", O_WRONLY|O_CREAT|O_EXCL") != std::string::npos);
+    if (line.starts_with("renameat(")) {
+      ++renames;
+      if (claimed && claim_renamed == 0 && line.find(", \"p017.txt\")") != std::string::npos) {
+        claim_renamed = renames;
+      }
+    }
+  }
+  if (claim_renamed == 0) {
+    GTEST_SKIP() << GetParam().name << " renames without replacing, or links: no claim is made";
+  }
+  fs::remove(run_dir() / "p017.txt");
+  const Saved failed =
+      run({"-e", "inject=renameat:error=EIO:when=" + std::to_string(claim_renamed)});
+  EXPECT_EQ(failed.status, 1);
+  EXPECT_EQ(failed.err, "vesk42: cannot save p017.txt: Input/output error\n");
+  EXPECT_EQ(entries_of(run_dir()), std::vector<std::string>{}) << "a claim or a new file was left";
+  const Saved later = run({});
+  EXPECT_EQ(later.status, 0) << later.err;
+  EXPECT_EQ(read_file(run_dir() / "p017.txt"), ordinary_record());
 }
 
 TEST_P(OnFileSystem, AFolderWhereNothingMayBeRemovedIsToldBeforeTheFirstQuestion) {
