@@ -93,5 +93,19 @@ TEST(SaveFailure, AFolderThatGoesAwayDuringTheInterview) {
   EXPECT_EQ(dir.entries(), std::vector<std::string>{});
 }
 
+// The usual file found at the start and removed while the respondent answers (by its owner, or a
+// sync client): nothing is left to replace, and the record takes the name as a new file would,
+// at once and on every system, never retried until the save gives up.
+TEST(SaveFailure, AnEarlierRecordRemovedDuringTheInterviewLeavesTheNameToTheNewOne) {
+  ScratchDir dir;
+  write_file(dir.path() / "vesk42result.txt", kEarlier);
+  const RunOutcome run =
+      run_changed_meanwhile({}, dir.path(), [&] { fs::remove(dir.path() / "vesk42result.txt"); });
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(read_file(dir.path() / "vesk42result.txt"), platform_text(ordinary_record()));
+  EXPECT_EQ(dir.entries(), std::vector<std::string>{"vesk42result.txt"});
+}
+
 }  // namespace
 }  // namespace vesk42::testing
