@@ -2,6 +2,7 @@
 // before the first question: said on the standard error, exit status 1, the console unchanged,
 // an earlier result untouched and no stray file left.
 #include <algorithm>
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -105,6 +106,32 @@ TEST(SaveFailure, AnEarlierRecordRemovedDuringTheInterviewLeavesTheNameToTheNewO
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(read_file(dir.path() / "vesk42result.txt"), platform_text(ordinary_record()));
   EXPECT_EQ(dir.entries(), std::vector<std::string>{"vesk42result.txt"});
+}
+
+
+// Found at the save's start, then held by another program that removes it as it lets go (a sync
+// client): the save waits for the hold, finds the name free, and takes it as a new file would,
+// never retrying a replacement of a file that is gone until it gives up.
+TEST(SaveFailure, ARecordRemovedWhileTheSaveWaitsLeavesTheNameToTheNewOne) {
+  VESK42_ONLY_ON_WINDOWS("a file held open without sharing, by a Windows program");
+  ScratchDir dir;
+  write_file(dir.path() / "vesk42result.txt", kEarlier);
+  ChildProcess program(program_command(), dir.path());
+  ASSERT_TRUE(program.waiting_for_input()) << program.err();
+  const char* hold_file = std::getenv("VESK42_HOLD_FILE");
+  ASSERT_NE(hold_file, nullptr);
+  ChildProcess holder({program_command().front(), hold_file, "vesk42result.txt", "0", "delete"},
+                      dir.path());
+  ASSERT_TRUE(holder.read_until("holding\r\n")) << holder.err();
+  program.write(platform_text(ordinary_input()));
+  program.close_input();
+  // The report is on the screen before the save begins, and meets the hold.
+  ASSERT_TRUE(program.read_until(platform_text("Thank you for completing the VESK-42 V2\n\n")));
+  holder.close_input();
+  EXPECT_EQ(holder.wait(), 0) << holder.err();
+  EXPECT_EQ(program.wait(), 0) << program.err();
+  EXPECT_EQ(program.err(), "");
+  EXPECT_EQ(read_file(dir.path() / "vesk42result.txt"), platform_text(ordinary_record()));
 }
 
 }  // namespace
