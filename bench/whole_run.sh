@@ -19,8 +19,10 @@ make_input() { # MiB
   head -c $(($1 << 20)) /dev/zero | tr '\0' A >"name.$1"
   { cat "name.$1"; printf ' Varnsdottir 13/12/2026\n'; answers; } >"input.$1"
 }
-mean_of() { # hyperfine JSON, command name
-  python3 -c 'import json,sys; r={x["command"]: x for x in json.load(open(sys.argv[1]))["results"]}; print(r[sys.argv[2]]["mean"])' "$1" "$2"
+# The median: a replaced file of half a gibibyte is freed by the file system at its own pace,
+# which now and then doubles one run's system time.
+median_of() { # hyperfine JSON, command name
+  python3 -c 'import json,sys; r={x["command"]: x for x in json.load(open(sys.argv[1]))["results"]}; print(r[sys.argv[2]]["median"])' "$1" "$2"
 }
 verdict() { # condition text, python expression
   if python3 -c "import sys; sys.exit(0 if ($2) else 1)"; then echo "  goal met: $1"; else echo "  GOAL MISSED: $1"; missed=1; fi
@@ -39,19 +41,28 @@ minimal_ir=$(instructions "$minimal")
 echo "  vesk42: $run_ir   one line with std::cout: $minimal_ir   ratio: $(python3 -c "print(f'{$run_ir/$minimal_ir:.3f}')")"
 verdict "at most 1.1 times the one-line program" "$run_ir <= 1.1 * $minimal_ir"
 
-echo "== A 256 MiB first name against the I/O floor"
+echo "== A 256 MiB first name against the I/O floor, asked once and asked again"
 make_input 256
+# Asked again, each name and the date is a line of its own.
+{ cat name.256; printf '\nVarnsdottir\n13/12/2026\n'; answers; } >lines.256
 floor="cat input.256 >/dev/null; cat name.256 name.256 >copy; sync copy; cat name.256 name.256 >/dev/null"
-hyperfine --style basic --warmup 2 --runs 10 --export-json huge.json \
-  -n floor "$floor" -n vesk42 "$program <input.256 >/dev/null" | sed 's/^/  /'
-floor_s=$(mean_of huge.json floor)
-run_s=$(mean_of huge.json vesk42)
-echo "  floor: ${floor_s}s   vesk42: ${run_s}s   ratio: $(python3 -c "print(f'{$run_s/$floor_s:.2f}')")"
-verdict "at most 1.5 times the floor" "$run_s <= 1.5 * $floor_s"
-peak_kib=$(/usr/bin/time -f %M "$program" <input.256 2>&1 >/dev/null | tail -n 1)
-echo "  peak memory: $((peak_kib / 1024)) MiB   ratio to the name: $(python3 -c "print(f'{$peak_kib/(256*1024):.2f}')")"
-verdict "peak memory at most 2.1 times the name" "$peak_kib <= 2.1 * 256 * 1024"
-rm -f copy name.256
+hyperfine --style basic --warmup 2 --runs 15 --export-json huge.json \
+  -n floor "$floor" -n vesk42 "$program <input.256 >/dev/null" \
+  -n ask-again "$program --ask-again <lines.256 >/dev/null" | sed 's/^/  /'
+floor_s=$(median_of huge.json floor)
+for mode in vesk42 ask-again; do
+  run_s=$(median_of huge.json "$mode")
+  echo "  $mode: floor ${floor_s}s, run ${run_s}s, ratio $(python3 -c "print(f'{$run_s/$floor_s:.2f}')")"
+  verdict "$mode: at most 1.3 times the floor" "$run_s <= 1.3 * $floor_s"
+done
+for mode in "" --ask-again; do
+  input=input.256
+  [ -n "$mode" ] && input=lines.256
+  peak_kib=$(/usr/bin/time -f %M "$program" $mode <"$input" 2>&1 >/dev/null | tail -n 1)
+  echo "  ${mode:-asked once}: peak memory $((peak_kib / 1024)) MiB, ratio to the name $(python3 -c "print(f'{$peak_kib/(256*1024):.2f}')")"
+  verdict "${mode:-asked once}: peak memory at most 1.1 times the name" "$peak_kib <= 1.1 * 256 * 1024"
+done
+rm -f copy name.256 lines.256
 
 echo "== Time per MiB of first name, 1 to 256 MiB (in process, interview_bench)"
 "$build/bench/interview_bench" --benchmark_filter=BM_LongFirstName --benchmark_min_time=0.5 \

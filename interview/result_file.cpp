@@ -23,9 +23,7 @@ std::size_t words_size(const RunRecord& record) {
 
 std::error_code check_result_file(const std::string& path, Existing existing, FoundThere* found) {
   // The room a record needs at the least: every word empty, every answer a single digit.
-  std::ostringstream shortest;
-  write_result_text(shortest, RunRecord{});
-  return rehearse_save(path, existing, stored_size(shortest.view()), found);
+  return rehearse_save(path, existing, stored_size(shortest_result_size(), kResultLineEnds), found);
 }
 
 std::error_code save_result_file(const std::string& path, const RunRecord& record,

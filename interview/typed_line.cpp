@@ -1,10 +1,12 @@
 // Whole typed lines, judged as a rating or as a word the record can hold.
 #include "interview/typed_line.hpp"
 
-#include <algorithm>
 #include <array>
+#include <cstring>
 #include <string>
 #include <utility>
+
+#include "interview/take_until.hpp"
 
 namespace vesk42 {
 namespace {
@@ -55,6 +57,17 @@ std::size_t utf8_length(std::string_view text) {
   return shortest && character ? length : 0;
 }
 
+/// The first line feed or carriage return in [`from`, `end`), or `end`: two scans as fast as the
+/// C library's, for a name of hundreds of megabytes typed on one line.
+const char* find_line_end(const char* from, const char* end) {
+  const auto size = static_cast<std::size_t>(end - from);
+  const void* const feed = std::memchr(from, '\n', size);
+  const char* const line_end = feed == nullptr ? end : static_cast<const char*>(feed);
+  const void* const carriage_return =
+      std::memchr(from, '\r', static_cast<std::size_t>(line_end - from));
+  return carriage_return == nullptr ? line_end : static_cast<const char*>(carriage_return);
+}
+
 }  // namespace
 
 void LineReader::complete_line_end(std::istream& in) {
@@ -70,48 +83,23 @@ bool LineReader::read(std::istream& in, Word& line) {
     return false;
   }
   line.clear();
-  std::ios::iostate state = std::ios::goodbit;
-  bool ended = false;
-  std::array<char, std::size_t{16} * 1024> chunk;  // filled before it is read: no need to clear
+  Taken taken = Taken::out_of_memory;
   try {
     complete_line_end(in);
     std::streambuf& source = *in.rdbuf();
-    for (;;) {
-      const auto next = source.sgetc();
-      if (std::streambuf::traits_type::eq_int_type(next, std::streambuf::traits_type::eof())) {
-        state |= std::ios::eofbit;
-        break;
-      }
-      const char c = std::streambuf::traits_type::to_char_type(next);
-      if (c == '\n' || c == '\r') {
-        source.sbumpc();
-        after_carriage_return_ = c == '\r';
-        ended = true;
-        break;
-      }
-      // Take what the buffer already holds, never more: asking for more could wait for typing.
-      const std::streamsize wanted = std::clamp<std::streamsize>(
-          source.in_avail(), 1, static_cast<std::streamsize>(chunk.size()));
-      const std::streamsize got = source.sgetn(chunk.data(), wanted);
-      const char* const end = chunk.data() + got;
-      const char* const line_end =
-          std::find_if(static_cast<const char*>(chunk.data()), end,
-                       [](char byte) { return byte == '\n' || byte == '\r'; });
-      // The line end, and what follows it, stay unread.
-      for (auto taken_too_far = end - line_end; taken_too_far > 0; --taken_too_far) {
-        source.sungetc();
-      }
-      if (!line.append({chunk.data(), static_cast<std::size_t>(line_end - chunk.data())})) {
-        line.clear();
-        state |= std::ios::badbit;
-        break;
-      }
+    taken = take_until(source, line, find_line_end);
+    if (taken == Taken::at_its_end) {
+      after_carriage_return_ = source.sbumpc() == '\r';
     }
   } catch (...) {
     line.clear();
-    state |= std::ios::badbit;
+    taken = Taken::out_of_memory;
   }
-  if (!ended && (state & std::ios::badbit) == 0 && line.empty()) {
+  std::ios::iostate state = taken == Taken::input_ended     ? std::ios::eofbit
+                            : taken == Taken::out_of_memory ? std::ios::badbit
+                                                            : std::ios::goodbit;
+  // The end of the input with nothing before it is no line.
+  if (taken == Taken::input_ended && line.empty()) {
     state |= std::ios::failbit;
   }
   in.setstate(state);
@@ -162,6 +150,10 @@ std::optional<std::string_view> why_not_storable(std::string_view text) {
   }
   for (std::size_t at = 0; at < text.size();) {
     const auto c = static_cast<unsigned char>(text[at]);
+    if (c >= 0x20 && c < 0x7F) {
+      ++at;  // printable ASCII, most of any name: nothing more to ask of it
+      continue;
+    }
     if (c == '\t') {
       return "a tab cannot be kept in the record";
     }

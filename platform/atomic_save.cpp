@@ -63,6 +63,9 @@ std::error_code prepare(const std::string& path, Existing existing, std::uint64_
   return error ? error : file_system::reserve(save.file, size);
 }
 
+/// Whether the platform stores a line end in more bytes than one.
+const bool kLineEndsGrow = stored_size(1, 1) > 1;
+
 /// Counts what a writer writes, to learn the new content's length on disk before it is written.
 class CountingBuffer : public std::streambuf {
  public:
@@ -76,7 +79,10 @@ class CountingBuffer : public std::streambuf {
   }
   std::streamsize xsputn(const char* text, std::streamsize size) override {
     bytes_ += static_cast<std::uint64_t>(size);
-    line_ends_ += static_cast<std::uint64_t>(std::count(text, text + size, '\n'));
+    // Only where line ends take more room than they hold: a long name is not read once more.
+    if (kLineEndsGrow) {
+      line_ends_ += static_cast<std::uint64_t>(std::count(text, text + size, '\n'));
+    }
     return size;
   }
 
@@ -86,10 +92,6 @@ class CountingBuffer : public std::streambuf {
 };
 
 }  // namespace
-
-std::uint64_t file_system::stored_size(std::string_view text) {
-  return stored_size(text.size(), static_cast<std::uint64_t>(std::ranges::count(text, '\n')));
-}
 
 std::error_code rehearse_save(const std::string& target, Existing existing, std::uint64_t room,
                               FoundThere* found) {

@@ -6,7 +6,6 @@
 #include <optional>
 #include <ostream>
 #include <string>
-#include <string_view>
 #include <system_error>
 
 namespace vesk42 {
@@ -36,9 +35,6 @@ inline std::error_code make_error_code(SaveError e) {
 /// The bytes that `bytes` of text holding `line_ends` line feeds take in a file the save writes:
 /// the same on Linux; on Windows, whose text mode stores each line feed as CR LF, one more a line.
 std::uint64_t stored_size(std::uint64_t bytes, std::uint64_t line_ends);
-
-/// The same for `text` itself.
-std::uint64_t stored_size(std::string_view text);
 
 }  // namespace file_system
 

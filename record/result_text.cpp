@@ -1,6 +1,7 @@
 // Writes the result file's text. It holds the scores but, unlike the console, no severity bands.
 #include "record/result_text.hpp"
 
+#include <numeric>
 #include <string>
 
 #include "record/decimal.hpp"
@@ -8,6 +9,25 @@
 #include "record/score_line.hpp"
 
 namespace vesk42 {
+
+std::size_t shortest_result_size() {
+  // Each part as write_result_text writes it, for empty words and answers and scores of 0.
+  const auto item_lines = [](std::size_t size, const Item& item) {
+    const std::size_t digits = item.number < 10 ? 1 : 2;
+    return size + std::string_view(" \n Q").size() + digits + std::string_view(": ").size() +
+           item.wording.size() + std::string_view("\t0\n").size();
+  };
+  const auto score_lines = [](std::size_t size, Scale scale) {
+    return size + std::string_view(" \n\nYour ").size() + name_of(scale).size() +
+           std::string_view(" scale result is 0\n\n").size();
+  };
+  std::size_t size = std::accumulate(kItemBank.begin(), kItemBank.end(),
+                                     std::string_view("\t\t\n").size(), item_lines);
+  size += std::string_view("\n\n").size() + kScoresFollow.size() + std::string_view("\n\n").size();
+  size = std::accumulate(kResultOrder.begin(), kResultOrder.end(), size, score_lines);
+  return size + std::string_view("\n\n\n").size() + kClosingStart.size() + kDesignCredit.size() +
+         std::string_view(")").size();
+}
 
 void write_result_text(std::ostream& out, const RunRecord& record) {
   const Respondent& who = record.respondent;

@@ -219,8 +219,7 @@ TEST(StoredSize, CountsTheLineEndsAsThePlatformStoresThem) {
 #else
   const std::uint64_t extra = 0;
 #endif
-  EXPECT_EQ(stored_size("Mira\tTolvane\n Q1\n)"), 18 + 2 * extra);
-  EXPECT_EQ(stored_size(""), 0U);
+  EXPECT_EQ(stored_size(0, 0), 0U);
   EXPECT_EQ(stored_size(2808, 104), 2808 + 104 * extra);
 }
 

@@ -1,6 +1,7 @@
 // The result file's text: layout, labels, answers and scores.
 #include "record/result_text.hpp"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <sstream>
 #include <vector>
@@ -56,6 +57,15 @@ TEST(ResultText, HasTheFixedLayoutOf105Lines) {
   EXPECT_EQ(lines[104],
             "Thank you for completing the VESK-42  v2 (designed by the vesk42 project, 2026)");
   EXPECT_EQ(text.back(), ')');
+}
+
+TEST(ResultText, TheShortestRecordIsWorkedOutAsItIsWritten) {
+  // Every word empty, every answer and score 0: the room the check before the first question
+  // sets aside, worked out without writing it.
+  std::ostringstream text;
+  write_result_text(text, RunRecord{});
+  EXPECT_EQ(shortest_result_size(), text.str().size());
+  EXPECT_EQ(static_cast<std::size_t>(std::ranges::count(text.str(), '\n')), kResultLineEnds);
 }
 
 TEST(ResultText, EveryItemLineHoldsLabelTabAndAnswer) {
