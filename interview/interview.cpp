@@ -1,18 +1,17 @@
-// The interview run, step by step. Input is never validated: whatever the streams yield is taken,
-// and once the input has failed or ended every later read returns at once and the run goes on.
+// The interview run, step by step, over any pair of streams: asked once, whatever is typed is
+// taken as the stream reads it; asked again, a slip is asked again. Once the input has failed or
+// ended every later read returns at once and the run goes on.
 #include "interview/interview.hpp"
 
-#include <optional>
 #include <string>
 
 #include "diagnostics/shown_name.hpp"
 #include "diagnostics/tell.hpp"
 #include "interview/off_legend.hpp"
-#include "interview/read_word.hpp"
 #include "interview/report.hpp"
 #include "interview/save_failure.hpp"
 #include "interview/stop_watch.hpp"
-#include "interview/typed_line.hpp"
+#include "interview/typing.hpp"
 #include "record/item_label.hpp"
 #include "record/result_text.hpp"
 
@@ -20,52 +19,11 @@ namespace vesk42 {
 namespace {
 
 // Every prompt must be on the screen before the program waits, whatever `out` is attached to.
-// Asked once, a word is read as the stream reads one; asked again, a whole line is read and a
-// line the record cannot hold is asked again, `prompt` shown once more.
-void ask_word(std::istream& in, std::ostream& out, Word& word, StopWatch& watch, LineReader* lines,
+void ask_word(Typing& typing, std::ostream& out, Word& word, StopWatch& watch,
               std::string_view prompt) {
   out.flush();
-  if (lines == nullptr) {
-    read_word(in, word);
-    watch.after_word(in);
-    return;
-  }
-  Word line;
-  while (lines->read(in, line)) {
-    const std::string_view typed = without_spaces_around(line.view());
-    const std::optional<std::string_view> why = why_not_storable(typed);
-    if (!why) {
-      // Kept in the line's own memory: a name of hundreds of megabytes is never held twice.
-      line.keep(static_cast<std::size_t>(typed.data() - line.view().data()), typed.size());
-      word = std::move(line);
-      break;
-    }
-    std::string retry(*why);
-    retry.front() = static_cast<char>(retry.front() - 'a' + 'A');
-    out << "\n " << retry << "; please type it again. \n\n" << prompt;
-    out.flush();
-  }
-  watch.after_word(in);
-}
-
-// Asked once, an answer is read as a number is; asked again, it is a whole line that must be
-// 0 to 3, and anything else shows what to type and the same question again.
-void ask_answer(std::istream& in, std::ostream& out, std::int32_t& answer, LineReader* lines,
-                std::string_view question) {
-  out.flush();
-  if (lines == nullptr) {
-    in >> answer;
-    return;
-  }
-  Word line;
-  while (lines->read(in, line)) {
-    if (const std::optional<std::int32_t> rating = rating_typed(line.view())) {
-      answer = *rating;
-      return;
-    }
-    out << " \n Please type 0, 1, 2 or 3. \n \n" << question;
-    out.flush();
-  }
+  typing.word(word, prompt);
+  watch.after_word(typing.in());
 }
 
 void write_introduction(std::ostream& out, const Respondent& who) {
@@ -80,8 +38,7 @@ void write_introduction(std::ostream& out, const Respondent& who) {
       << "Where 3 = Applied to me very much, or most of the time\n\n\n";
 }
 
-void ask_items(std::istream& in, std::ostream& out, Answers& answers, StopWatch& watch,
-               LineReader* lines) {
+void ask_items(Typing& typing, std::ostream& out, Answers& answers, StopWatch& watch) {
   // cppcheck-suppress variableScope ; one buffer for all the prompts
   std::string prompt;
   for (const Item& item : kItemBank) {
@@ -91,29 +48,22 @@ void ask_items(std::istream& in, std::ostream& out, Answers& answers, StopWatch&
     append_item_label(prompt, item);
     prompt += '\n';
     out << prompt;
+    out.flush();
     std::int32_t& answer = answers[static_cast<std::size_t>(item.number - 1)];
-    ask_answer(in, out, answer, lines, std::string_view(prompt).substr(question));
-    // A whole line was read: nothing of the last answer is left to look at.
-    if (item.number == static_cast<int>(kItemCount) && lines == nullptr) {
-      watch.after_last_answer(in, item.number, answer);
+    typing.answer(answer, std::string_view(prompt).substr(question));
+    // A number read as a word leaves what ended it to look at; a whole line leaves nothing.
+    if (item.number == static_cast<int>(kItemCount) && !typing.whole_lines()) {
+      watch.after_last_answer(typing.in(), item.number, answer);
     } else {
-      watch.after_answer(in, item.number, answer);
+      watch.after_answer(typing.in(), item.number, answer);
     }
   }
 }
 
-// Discards two characters (the line end after the last answer and one ENTER), then waits for a
-// third, the second ENTER, and leaves it unread. The end of the input ends the wait. Asked again,
-// the last answer's line was read whole, line end and all.
-void exit_handshake(std::istream& in, std::ostream& out, LineReader* lines) {
+void exit_handshake(Typing& typing, std::ostream& out) {
   out << "\nPlease press ENTER twice to exit...\n";
   out.flush();
-  if (lines != nullptr) {
-    lines->discard_one_and_wait(in);
-    return;
-  }
-  in.ignore(2);
-  in.peek();
+  typing.exit_handshake();
 }
 
 }  // namespace
@@ -123,25 +73,19 @@ int run_interview(std::istream& in, std::ostream& out, std::ostream& err, const 
   RunRecord record;
   Respondent& who = record.respondent;
   StopWatch watch;
-  // Asked again, everything is read as whole lines, whatever ends them.
-  std::optional<LineReader> line_reader;
-  if (asking == Asking::again) {
-    line_reader.emplace();
-  }
-  LineReader* const lines = line_reader ? &*line_reader : nullptr;
-
+  const std::unique_ptr<Typing> typing = typing_for(asking, in, out);
   constexpr std::string_view kFirstName = " Please enter your first name \n\n";
   constexpr std::string_view kLastName = " Please enter your last name\n\n";
   constexpr std::string_view kDate = " please enter today's date in format DD/MM/YYYY\n\n";
   out << "Hello how are you? \n\n" << kFirstName;
-  ask_word(in, out, who.first_name, watch, lines, kFirstName);
+  ask_word(*typing, out, who.first_name, watch, kFirstName);
   out << '\n' << kLastName;
-  ask_word(in, out, who.last_name, watch, lines, kLastName);
+  ask_word(*typing, out, who.last_name, watch, kLastName);
   out << '\n' << kDate;
-  ask_word(in, out, who.date, watch, lines, kDate);
+  ask_word(*typing, out, who.date, watch, kDate);
 
   write_introduction(out, who);
-  ask_items(in, out, record.answers, watch, lines);
+  ask_items(*typing, out, record.answers, watch);
 
   record.scores = score(record.answers);
   record.stopped = watch.stopped();
@@ -168,7 +112,7 @@ int run_interview(std::istream& in, std::ostream& out, std::ostream& err, const 
     tell(out, err, *off_legend);
   }
 
-  exit_handshake(in, out, lines);
+  exit_handshake(*typing, out);
   return status;
 }
 

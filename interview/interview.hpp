@@ -1,4 +1,4 @@
-// The interview run: the whole program from greeting to exit handshake, over any pair of streams.
+// The interview run: from greeting to exit handshake, over any pair of streams.
 #pragma once
 
 #include <functional>
@@ -9,15 +9,11 @@
 
 #include "interview/result_file.hpp"
 #include "interview/save_failure.hpp"
+#include "interview/typing.hpp"
 #include "record/result_text.hpp"
 #include "record/run_record.hpp"
 
 namespace vesk42 {
-
-/// How the dialogue takes what is typed: once, as the questionnaire always has (a word per name,
-/// any number for an answer, the answers stopped at the first that is no number), or again: each
-/// name and the date a whole line, each answer a line that must be 0 to 3, and a slip asked again.
-enum class Asking { once, again };
 
 /// Stores a finished run somewhere and says why it could not; the program saves to the result file.
 using SaveResult = std::function<std::error_code(const RunRecord&)>;
