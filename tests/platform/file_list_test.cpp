@@ -78,5 +78,45 @@ TEST(ProbeEnding, NeverEndsAsAResultsNameAndKeepsAnEndingFileSystemsJudge) {
   EXPECT_EQ(probe_ending(""), "");
 }
 
+struct Match {
+  std::string pattern;
+  std::string name;
+  bool matches;
+};
+
+// A wildcard as Windows' shells leave it to the program: "*" any run of characters, "?" any one
+// character (a whole UTF-8 character, never a byte of one), the rest as it is.
+TEST(MatchesWildcards, MatchesTheWholeNameAsWindowsShellsMean) {
+  const Match cases[] = {
+      {"*.txt", "p1.txt", true},
+      {"*.txt", "p1.txt~", false},  // the short name's trap: the long name alone counts
+      {"*.txt", ".txt", true},
+      {"p?.txt", "p1.txt", true},
+      {"p?.txt", "p10.txt", false},
+      {"p?.txt", "p.txt", false},
+      {"p?.txt", "p\xC3\xA9.txt", true},  // é is one character
+      {"p??.txt", "p\xC3\xA9.txt", false},
+      {"p*", "p", true},
+      {"*p*1*", "study_p_01", true},
+      {"a*b*c", "abbbc", true},
+      {"a*b*c", "acb", false},
+      {"**", "", true},
+      {"", "", true},
+      {"", "x", false},
+      {"P1.TXT", "P1.TXT", true},  // case is folded by the caller
+      {"p1.txt", "P1.TXT", false},
+  };
+  for (const Match& c : cases) {
+    EXPECT_EQ(matches_wildcards(c.pattern, c.name), c.matches) << c.pattern << " " << c.name;
+  }
+}
+
+TEST(HasWildcards, LooksAtTheLastPartOnly) {
+  EXPECT_TRUE(has_wildcards("study/*.txt"));
+  EXPECT_TRUE(has_wildcards("p?.txt"));
+  EXPECT_FALSE(has_wildcards("study/p1.txt"));
+  EXPECT_FALSE(has_wildcards("st*dy/p1.txt"));
+}
+
 }  // namespace
 }  // namespace vesk42::file_system
