@@ -13,14 +13,15 @@
 
 #include "platform/error_of.hpp"
 #include "platform/linux/descriptor.hpp"
+#include "platform/linux/error_classes.hpp"
 #include "platform/save_steps.hpp"
 
 namespace vesk42::file_system {
 namespace {
 
-// A file system without ACLs or extended attributes declines them in one of these ways.
+// A file system without ACLs or extended attributes declines them as one it lacks.
 bool not_kept_here(int code) {
-  return code == ENOTSUP || code == EOPNOTSUPP || code == ENOSYS;
+  return unsupported(code);
 }
 
 /// The access ACL as the kernel stores it. The kernel keeps it only where it says more than the
@@ -130,7 +131,8 @@ std::error_code copy_listed(int source, int to) {
       continue;
     }
     const int code = errno;
-    const bool declined = code == ENODATA || not_kept_here(code) || (code == EPERM && security);
+    const bool declined =
+        code == ENODATA || not_kept_here(code) || (not_permitted(code) && security);
     if (first == 0 && !declined) {
       first = code;
     }

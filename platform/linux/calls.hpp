@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "platform/error_of.hpp"
+#include "platform/linux/error_classes.hpp"
 #include "platform/save_steps.hpp"
 
 namespace vesk42::file_system {
@@ -18,8 +19,8 @@ namespace vesk42::file_system {
 /// refuses, as it would the save's own rename, and which otherwise leaves the folder as it is,
 /// unseen by its watchers. A name gone meanwhile is no answer.
 inline std::error_code removal_refused(int dir_fd, const char* name) {
-  return ::renameat(dir_fd, name, dir_fd, name) == 0 || errno == ENOENT ? std::error_code{}
-                                                                        : last_error();
+  return ::renameat(dir_fd, name, dir_fd, name) == 0 || absent(errno) ? std::error_code{}
+                                                                      : last_error();
 }
 
 /// The name /proc gives an open descriptor of this program.

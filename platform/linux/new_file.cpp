@@ -16,6 +16,7 @@
 #include "platform/linux/access_control.hpp"
 #include "platform/linux/calls.hpp"
 #include "platform/linux/descriptor.hpp"
+#include "platform/linux/error_classes.hpp"
 #include "platform/save_steps.hpp"
 
 namespace vesk42::file_system {
@@ -41,7 +42,7 @@ std::error_code lock_for_writing(int fd) {
     }
     if (errno != EAGAIN && errno != EACCES) {
       // A file system without locks (ENOLCK, EINVAL, EOPNOTSUPP) is written unlocked, as before.
-      return errno == ENOLCK || errno == EINVAL || errno == EOPNOTSUPP ? std::error_code{}
+      return errno == ENOLCK || not_taken(errno) || unsupported(errno) ? std::error_code{}
                                                                        : last_error();
     }
     if (attempt == kPausesMs.size()) {
@@ -72,7 +73,7 @@ bool links_by_descriptor(const Target& target, int dir_fd) {
 // Whether the file system has no way to set room aside, however it says so: fusefat says
 // "operation not permitted", which a file this user may write gives for nothing else here.
 bool cannot_reserve() {
-  return errno == EOPNOTSUPP || errno == ENOSYS || errno == EINVAL || errno == EPERM;
+  return unsupported(errno) || not_taken(errno) || not_permitted(errno);
 }
 
 // Twelve letters nobody can guess, from one call to the kernel's random source, so that every
@@ -121,7 +122,7 @@ std::string hidden_probe_name(const Target& target) {
 // made there instead, the name is what the file system refuses.
 std::error_code creation_error(int dir_fd) {
   const std::error_code error = last_error();
-  if (errno != ENOENT && errno != EINVAL && errno != EILSEQ && errno != EPERM) {
+  if (!name_not_possible(errno)) {
     return error;
   }
   const std::string plain = "." + random_letters();
@@ -195,7 +196,7 @@ std::error_code create_beside(const Target& target, WrittenFile& file) {
     }
     ::close(file.fd);  // it could never be linked in: the new file takes a name of its own
     file.fd = -1;
-  } else if (errno != EOPNOTSUPP && errno != EISDIR) {
+  } else if (!unsupported(errno) && errno != EISDIR) {
     // EISDIR: a kernel that predates unnamed files; EOPNOTSUPP: a file system without them.
     return last_error();
   }
@@ -340,8 +341,7 @@ std::error_code copy_attributes(const Target& target, const WrittenFile& file) {
   // user's to set, or FAT's answer), ENOSYS (many FUSE mounts), ENOTSUP, or EINVAL (a mode or
   // owner it cannot represent).
   const auto skippable = [] {
-    return errno == EPERM || errno == ENOSYS || errno == ENOTSUP || errno == EOPNOTSUPP ||
-           errno == EINVAL;
+    return not_permitted(errno) || unsupported(errno) || not_taken(errno);
   };
   if (::fchown(file.fd, static_cast<uid_t>(target.owner), static_cast<gid_t>(target.group)) != 0) {
     if (!skippable()) {
@@ -371,7 +371,7 @@ std::error_code copy_attributes(const Target& target, const WrittenFile& file) {
 
 std::error_code sync(const WrittenFile& file) {
   // EINVAL: a device or a pipe written in place, which holds nothing to sync.
-  return ::fsync(file.fd) == 0 || errno == EINVAL ? std::error_code{} : last_error();
+  return ::fsync(file.fd) == 0 || not_taken(errno) ? std::error_code{} : last_error();
 }
 
 }  // namespace vesk42::file_system

@@ -6,6 +6,7 @@
 
 #include "platform/linux/calls.hpp"
 #include "platform/linux/descriptor.hpp"
+#include "platform/linux/error_classes.hpp"
 #include "platform/save_steps.hpp"
 
 namespace vesk42::file_system {
@@ -30,10 +31,10 @@ std::error_code rename_over(const Target& target, WrittenFile& file) {
   return {};
 }
 
-// Whether a call failed because the file system lacks it, however it says so.
-bool not_supported(int code) {
-  return code == EINVAL || code == ENOSYS || code == ENOTSUP || code == EOPNOTSUPP ||
-         code == EPERM || code == EMLINK;
+// Whether a hard link failed because the file system keeps none, however it says so; EMLINK, a
+// file that may have no more links, is as good as none.
+bool no_links(int code) {
+  return unsupported(code) || not_taken(code) || not_permitted(code) || code == EMLINK;
 }
 
 // Moves the named new file to the target's name without replacing a record that appeared there
@@ -50,7 +51,7 @@ std::error_code rename_without_replacing(const Target& target, WrittenFile& file
   if (errno == EEXIST) {
     return SaveError::already_exists;
   }
-  if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) {
+  if (!not_taken(errno) && !unsupported(errno)) {
     return last_error();
   }
   if (::linkat(file.dir_fd, from, file.dir_fd, to, 0) == 0) {
@@ -63,7 +64,7 @@ std::error_code rename_without_replacing(const Target& target, WrittenFile& file
   if (errno == EEXIST) {
     return SaveError::already_exists;
   }
-  if (!not_supported(errno)) {
+  if (!no_links(errno)) {
     return last_error();
   }
   const Descriptor claim(::openat(

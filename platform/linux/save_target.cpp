@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "platform/linux/calls.hpp"
+#include "platform/linux/error_classes.hpp"
 #include "platform/save_steps.hpp"
 
 namespace vesk42::file_system {
@@ -137,7 +138,7 @@ bool follow_to_the_file(Target& target, struct stat& status, bool& kernel_link,
   for (int links = 0;; ++links) {
     if (::lstat(target.path.c_str(), &status) != 0) {
       // A new file: creating it reports a missing directory.
-      error = errno == ENOENT ? std::error_code{} : last_error();
+      error = absent(errno) ? std::error_code{} : last_error();
       return false;
     }
     if (!S_ISLNK(status.st_mode)) {
