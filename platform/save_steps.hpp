@@ -24,9 +24,6 @@ std::error_code windows_error(unsigned long code);
 /// Windows error codes, with the messages Windows gives them.
 const std::error_category& windows_category();
 
-/// True for the failures that another program holding the file for a moment causes (a virus
-/// scanner, an indexer): the save tries again for about two seconds before it gives up.
-bool held_by_another_program(unsigned long code);
 #endif
 
 /// What a save finds under the target's name before anything is written.

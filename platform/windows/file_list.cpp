@@ -8,6 +8,7 @@
 #include <windows.h>
 
 #include "platform/save_steps.hpp"
+#include "platform/windows/error_classes.hpp"
 #include "platform/windows/names.hpp"
 
 namespace vesk42::file_system {
@@ -27,8 +28,7 @@ std::error_code find_files(const std::wstring& pattern, std::vector<ListedFile>&
                                            FindExSearchNameMatch, nullptr, 0);
   if (search == INVALID_HANDLE_VALUE) {
     const DWORD code = ::GetLastError();
-    return code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND ? std::error_code{}
-                                                                        : windows_error(code);
+    return absent(code) ? std::error_code{} : windows_error(code);
   }
   const std::unique_ptr<void, BOOL(WINAPI*)(HANDLE)> closing(search, ::FindClose);
   do {

@@ -16,10 +16,11 @@
 #include <sys/stat.h>
 #include <windows.h>
 
-#include "platform/read_to_end.hpp"
 #include "platform/file_list.hpp"
+#include "platform/read_to_end.hpp"
 #include "platform/save_steps.hpp"
 #include "platform/windows/calls.hpp"
+#include "platform/windows/error_classes.hpp"
 #include "platform/windows/names.hpp"
 
 namespace vesk42::file_system {
@@ -98,10 +99,6 @@ std::string hidden_probe_name(const Target& target) {
 
 bool on_disk(int fd) {
   return ::GetFileType(reinterpret_cast<HANDLE>(::_get_osfhandle(fd))) == FILE_TYPE_DISK;
-}
-
-bool held_by_another_program(unsigned long code) {
-  return code == ERROR_SHARING_VIOLATION || code == ERROR_LOCK_VIOLATION;
 }
 
 std::error_code windows_error(unsigned long code) {
@@ -195,7 +192,7 @@ std::error_code write_all(int fd, const char* data, std::size_t size) {
     if (written < 0) {
       // A pipe whose reader has gone, told as on every other system.
       const DWORD code = ::GetLastError();
-      return error_of(code == ERROR_NO_DATA || code == ERROR_BROKEN_PIPE ? EPIPE : errno);
+      return error_of(reader_gone(code) ? EPIPE : errno);
     }
     if (written == 0) {
       return error_of(ENOSPC);

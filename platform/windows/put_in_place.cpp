@@ -8,17 +8,11 @@
 
 #include "platform/save_steps.hpp"
 #include "platform/windows/calls.hpp"
+#include "platform/windows/error_classes.hpp"
 #include "platform/windows/names.hpp"
 
 namespace vesk42::file_system {
 namespace {
-
-// Another run replacing the same file at the same moment: the file is moved aside or about to
-// be deleted for an instant. Tried again like a held file, and told by its own reason at the end.
-bool replaced_by_another_run(DWORD code) {
-  return code == ERROR_ACCESS_DENIED || code == ERROR_FILE_NOT_FOUND ||
-         code == ERROR_UNABLE_TO_MOVE_REPLACEMENT || code == ERROR_UNABLE_TO_REMOVE_REPLACED;
-}
 
 // A virus scanner or an indexer opens a new file for a moment; a spreadsheet holds it for as long
 // as it shows it. Waiting out the first costs about two seconds at most.

@@ -10,6 +10,7 @@
 #include <windows.h>
 
 #include "platform/atomic_save.hpp"
+#include "platform/windows/error_classes.hpp"
 #include "platform/windows/names.hpp"
 #include "support/scratch_dir.hpp"
 

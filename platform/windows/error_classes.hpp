@@ -1,0 +1,32 @@
+// The answers the save meets on Windows, each kind named once: every place that takes a failure
+// for something other than a failure asks one of these.
+#pragma once
+
+#include <windows.h>
+
+namespace vesk42::file_system {
+
+/// Nothing there (any longer), in the folder or the path to it.
+inline bool absent(DWORD code) {
+  return code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND;
+}
+
+/// Another program holds the file for a moment (a virus scanner, an indexer) or for as long as
+/// it shows it (a spreadsheet): the save tries again for about two seconds before it gives up.
+inline bool held_by_another_program(DWORD code) {
+  return code == ERROR_SHARING_VIOLATION || code == ERROR_LOCK_VIOLATION;
+}
+
+/// Another run replacing the same file at the same moment: the file is moved aside or about to
+/// be deleted for an instant. Tried again like a held file.
+inline bool replaced_by_another_run(DWORD code) {
+  return code == ERROR_ACCESS_DENIED || code == ERROR_FILE_NOT_FOUND ||
+         code == ERROR_UNABLE_TO_MOVE_REPLACEMENT || code == ERROR_UNABLE_TO_REMOVE_REPLACED;
+}
+
+/// A pipe whose reader has gone, told as on every other system.
+inline bool reader_gone(DWORD code) {
+  return code == ERROR_NO_DATA || code == ERROR_BROKEN_PIPE;
+}
+
+}  // namespace vesk42::file_system
