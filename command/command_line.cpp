@@ -3,16 +3,13 @@
 
 #include <optional>
 
+#include "platform/conventions.hpp"
+
 namespace vesk42 {
 namespace {
 
 bool is_help(std::string_view arg) {
-#ifdef _WIN32
-  if (arg == "/?") {
-    return true;
-  }
-#endif
-  return arg == "--help";
+  return arg == "--help" || arg == conventions::kHelpSpelling;
 }
 
 /// The file an output option at `args[i]` names, if it is one, moving `i` past a separate

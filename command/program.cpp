@@ -8,18 +8,13 @@
 #include "diagnostics/tell.hpp"
 #include "interview/first_question_check.hpp"
 #include "interview/interview.hpp"
+#include "platform/conventions.hpp"
 #include "platform/files.hpp"
 #include "study/summary_command.hpp"
 #include "study/table_command.hpp"
 
 namespace vesk42 {
 namespace {
-
-#ifdef _WIN32
-constexpr std::string_view kManual = "README.md, beside vesk42.exe";
-#else
-constexpr std::string_view kManual = "man vesk42";
-#endif
 
 constexpr std::string_view kHelp =
     "Usage: vesk42 [OPTION]...\n"
@@ -85,7 +80,7 @@ int run_mode(const CommandLine& line, std::istream& in, std::ostream& out, std::
       err << "Try 'vesk42 --help' for more information.\n";
       return 2;
     case CommandLine::Mode::help:
-      out << kHelp << kManual << '\n';
+      out << kHelp << conventions::kManual << '\n';
       return finish(out, err, output_error, 0);
     case CommandLine::Mode::version:
       out << kVersion;

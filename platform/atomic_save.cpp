@@ -7,8 +7,8 @@
 #include <optional>
 #include <string>
 
-#include "platform/file_buffer.hpp"
-#include "platform/save_steps.hpp"
+#include "platform/internal/file_buffer.hpp"
+#include "platform/internal/save_steps.hpp"
 
 namespace vesk42 {
 

@@ -1,7 +1,7 @@
 // The reasons for a failed save that the system has no fitting words for.
 #include <string>
 
-#include "platform/save_steps.hpp"
+#include "platform/internal/save_steps.hpp"
 
 namespace vesk42::file_system {
 

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <streambuf>
 #ifdef _WIN32
-#include "platform/console.hpp"
+#include "platform/internal/console.hpp"
 #endif
 
 namespace vesk42 {

@@ -42,6 +42,13 @@ void make_a_vanished_reader_a_write_error() {
 
 }  // namespace
 
+void set_up_standard_streams() {
+#ifndef _WIN32
+  keep_standard_descriptors_taken();
+  make_a_vanished_reader_a_write_error();
+#endif
+}
+
 StandardOutput::StandardOutput(int fd)
     : FileBuffer(fd)
 #ifdef _WIN32
@@ -49,10 +56,6 @@ StandardOutput::StandardOutput(int fd)
       console_(fd)
 #endif
 {
-#ifndef _WIN32
-  keep_standard_descriptors_taken();
-  make_a_vanished_reader_a_write_error();
-#endif
 }
 
 StandardOutput::~StandardOutput() {

@@ -6,17 +6,13 @@
 #include <ostream>
 #include <string_view>
 
+#include "platform/conventions.hpp"
 #include "record/run_record.hpp"
 
 namespace vesk42 {
 
-/// How each record ends in the text handed to the stream: CR LF, as RFC 4180 has it, where the
-/// Windows standard output, in text mode, makes a CR LF of every line feed itself.
-#ifdef _WIN32
-inline constexpr std::string_view kRecordEnd = "\n";
-#else
-inline constexpr std::string_view kRecordEnd = "\r\n";
-#endif
+/// How each record ends in the text handed to the stream: CR LF, as RFC 4180 has it.
+inline constexpr std::string_view kRecordEnd = conventions::kTableLineEnd;
 
 /// The header row: file, the identity, q1 to q42, the three scores, the three bands, when the
 /// file was saved, which answers lie outside 0 to 3, and where the answers stopped early.

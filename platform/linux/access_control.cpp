@@ -11,10 +11,10 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
-#include "platform/error_of.hpp"
+#include "platform/internal/error_of.hpp"
+#include "platform/internal/save_steps.hpp"
 #include "platform/linux/descriptor.hpp"
 #include "platform/linux/error_classes.hpp"
-#include "platform/save_steps.hpp"
 
 namespace vesk42::file_system {
 namespace {

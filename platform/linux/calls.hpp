@@ -8,9 +8,9 @@
 #include <string>
 #include <system_error>
 
-#include "platform/error_of.hpp"
+#include "platform/internal/error_of.hpp"
 #include "platform/linux/error_classes.hpp"
-#include "platform/save_steps.hpp"
+#include "platform/internal/save_steps.hpp"
 
 namespace vesk42::file_system {
 

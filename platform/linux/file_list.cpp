@@ -11,7 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/error_of.hpp"
+#include "platform/internal/error_of.hpp"
 
 namespace vesk42::file_system {
 namespace {

@@ -6,10 +6,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/internal/read_to_end.hpp"
+#include "platform/internal/save_steps.hpp"
 #include "platform/linux/calls.hpp"
 #include "platform/linux/descriptor.hpp"
-#include "platform/read_to_end.hpp"
-#include "platform/save_steps.hpp"
 
 namespace vesk42::file_system {
 

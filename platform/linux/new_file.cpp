@@ -13,11 +13,11 @@
 #include <unistd.h>
 
 #include "platform/file_list.hpp"
+#include "platform/internal/save_steps.hpp"
 #include "platform/linux/access_control.hpp"
 #include "platform/linux/calls.hpp"
 #include "platform/linux/descriptor.hpp"
 #include "platform/linux/error_classes.hpp"
-#include "platform/save_steps.hpp"
 
 namespace vesk42::file_system {
 namespace {

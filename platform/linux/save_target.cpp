@@ -9,9 +9,9 @@
 #include <sys/statfs.h>
 #include <unistd.h>
 
+#include "platform/internal/save_steps.hpp"
 #include "platform/linux/calls.hpp"
 #include "platform/linux/error_classes.hpp"
-#include "platform/save_steps.hpp"
 
 namespace vesk42::file_system {
 namespace {

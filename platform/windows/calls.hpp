@@ -7,8 +7,8 @@
 #include <system_error>
 #include <windows.h>
 
-#include "platform/error_of.hpp"
-#include "platform/save_steps.hpp"
+#include "platform/internal/error_of.hpp"
+#include "platform/internal/save_steps.hpp"
 
 namespace vesk42::file_system {
 

@@ -1,14 +1,14 @@
 // The Windows console read with ReadConsoleW and written with WriteConsoleW, as UTF-16: the
 // console's code page can hold only a few scripts, and what it cannot hold would be lost.
-#include "platform/console.hpp"
+#include "platform/internal/console.hpp"
 
 #include <algorithm>
 #include <array>
 #include <io.h>
 #include <windows.h>
 
+#include "platform/internal/save_steps.hpp"
 #include "platform/own_window.hpp"
-#include "platform/save_steps.hpp"
 #include "platform/utf16.hpp"
 
 namespace vesk42 {

@@ -7,7 +7,7 @@
 #include <memory>
 #include <windows.h>
 
-#include "platform/save_steps.hpp"
+#include "platform/internal/save_steps.hpp"
 #include "platform/windows/error_classes.hpp"
 #include "platform/windows/names.hpp"
 

@@ -17,8 +17,8 @@
 #include <windows.h>
 
 #include "platform/file_list.hpp"
-#include "platform/read_to_end.hpp"
-#include "platform/save_steps.hpp"
+#include "platform/internal/read_to_end.hpp"
+#include "platform/internal/save_steps.hpp"
 #include "platform/windows/calls.hpp"
 #include "platform/windows/error_classes.hpp"
 #include "platform/windows/names.hpp"

@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <windows.h>
 
-#include "platform/error_of.hpp"
 #include "platform/files.hpp"
-#include "platform/save_steps.hpp"
+#include "platform/internal/error_of.hpp"
+#include "platform/internal/save_steps.hpp"
 #include "platform/utf16.hpp"
 
 namespace vesk42::file_system {

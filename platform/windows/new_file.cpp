@@ -9,7 +9,7 @@
 #include <sys/stat.h>
 #include <windows.h>
 
-#include "platform/save_steps.hpp"
+#include "platform/internal/save_steps.hpp"
 #include "platform/windows/calls.hpp"
 #include "platform/windows/names.hpp"
 

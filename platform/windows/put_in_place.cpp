@@ -6,7 +6,7 @@
 #include <string>
 #include <windows.h>
 
-#include "platform/save_steps.hpp"
+#include "platform/internal/save_steps.hpp"
 #include "platform/windows/calls.hpp"
 #include "platform/windows/error_classes.hpp"
 #include "platform/windows/names.hpp"

@@ -8,7 +8,7 @@
 #include <windows.h>
 #include <winioctl.h>
 
-#include "platform/save_steps.hpp"
+#include "platform/internal/save_steps.hpp"
 #include "platform/windows/calls.hpp"
 #include "platform/windows/link_data.hpp"
 #include "platform/windows/names.hpp"

@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
-"""Checks that the program's folders include one another one way only, from the top down.
+"""Checks that the program's folders include one another one way only, from the top down, and
+that the platform keeps its inside to itself.
 
-Usage: layers.py SOURCE_DIR. Prints each include that goes against the layers and exits 1.
+Usage: layers.py SOURCE_DIR. Prints each include that goes against the layers, and each mention
+of _WIN32 outside the platform, and exits 1.
 """
 import pathlib
 import re
@@ -18,14 +20,38 @@ LAYERS = {
     "command": {"interview", "study", "record", "questionnaire", "diagnostics", "platform"},
     "main.cpp": {"command", "platform"},
 }
-# Each system's half of the platform, and the save's steps, are the platform's own business.
-PRIVATE = ("platform/linux/", "platform/windows/", "platform/save_steps.hpp")
+# The platform's face is the headers at its root; internal/ is what its halves share, and each
+# system's half is its own.
+HALVES = ("platform/linux/", "platform/windows/")
+INSIDE = ("platform/internal/",) + HALVES
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.MULTILINE)
+WINDOWS_CHECK = re.compile(r"\b_WIN32\b")
 
 
 def folder_of(path: str) -> str:
     return path.split("/", 1)[0]
+
+
+def wrong_includes(name: str, layer: str, text: str) -> list:
+    wrong = []
+    for included in INCLUDE.findall(text):
+        target = folder_of(included)
+        if target not in LAYERS or (target == layer and layer != "platform"):
+            continue
+        if target == layer:
+            # Within the platform: a half never includes the other half, and what the halves
+            # share never includes either.
+            own_half = next((half for half in HALVES if name.startswith(half)), None)
+            for half in HALVES:
+                if included.startswith(half) and half != own_half:
+                    wrong.append(f"{name}: includes {included}, which is another half's")
+            continue
+        if target not in LAYERS[layer]:
+            wrong.append(f"{name}: includes {included}, which {layer} may not use")
+        elif included.startswith(INSIDE):
+            wrong.append(f"{name}: includes {included}, which is inside the platform")
+    return wrong
 
 
 def main() -> int:
@@ -36,16 +62,10 @@ def main() -> int:
         layer = "main.cpp" if name == "main.cpp" else folder_of(name)
         if layer not in LAYERS:
             continue
-        for included in INCLUDE.findall(source.read_text(encoding="utf-8")):
-            target = folder_of(included)
-            if target == layer and layer != "main.cpp":
-                continue
-            if target not in LAYERS:
-                continue
-            if target not in LAYERS[layer]:
-                wrong.append(f"{name}: includes {included}, which {layer} may not use")
-            elif included.startswith(PRIVATE):
-                wrong.append(f"{name}: includes {included}, which is private to the platform")
+        text = source.read_text(encoding="utf-8")
+        wrong += wrong_includes(name, layer, text)
+        if layer != "platform" and WINDOWS_CHECK.search(text):
+            wrong.append(f"{name}: asks _WIN32, which only the platform may; ask the platform")
     for line in wrong:
         print(line)
     return 1 if wrong else 0

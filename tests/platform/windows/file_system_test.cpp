@@ -1,6 +1,6 @@
 // The Windows file layer in process: the temporary file, the replacement with its retries, and
 // the reasons shown for Windows error codes.
-#include "platform/save_steps.hpp"
+#include "platform/internal/save_steps.hpp"
 
 #include <array>
 #include <chrono>

@@ -1,7 +1,7 @@
 // Buffered writes to a file descriptor, with the reason of the first failure kept.
-#include "platform/file_buffer.hpp"
+#include "platform/internal/file_buffer.hpp"
 
-#include "platform/save_steps.hpp"
+#include "platform/internal/save_steps.hpp"
 
 namespace vesk42 {
 

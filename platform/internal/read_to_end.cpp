@@ -1,12 +1,12 @@
 // Reading an open file to its end within a bound: a device or a pipe has no size to judge it by
 // before it is read, and no file may cost the program its memory.
-#include "platform/read_to_end.hpp"
+#include "platform/internal/read_to_end.hpp"
 
 #include <array>
 #include <cerrno>
 #include <new>
 
-#include "platform/error_of.hpp"
+#include "platform/internal/error_of.hpp"
 
 namespace vesk42::file_system {
 
