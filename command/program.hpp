@@ -1,4 +1,5 @@
-// The program as its command line sees it: the options, the interview, and the exit status.
+// The program as its command line sees it: the mode it runs (an interview, a table, a summary,
+// the help or the version) and the exit status.
 #pragma once
 
 #include <functional>

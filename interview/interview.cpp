@@ -7,10 +7,10 @@
 
 #include "diagnostics/shown_name.hpp"
 #include "diagnostics/tell.hpp"
+#include "interview/early_end_watch.hpp"
 #include "interview/off_legend.hpp"
 #include "interview/report.hpp"
 #include "interview/save_failure.hpp"
-#include "interview/stop_watch.hpp"
 #include "interview/typing.hpp"
 #include "record/item_label.hpp"
 #include "record/result_text.hpp"
@@ -19,7 +19,7 @@ namespace vesk42 {
 namespace {
 
 // Every prompt must be on the screen before the program waits, whatever `out` is attached to.
-void ask_word(Typing& typing, std::ostream& out, Word& word, StopWatch& watch,
+void ask_word(Typing& typing, std::ostream& out, Word& word, EarlyEndWatch& watch,
               std::string_view prompt) {
   out.flush();
   typing.word(word, prompt);
@@ -38,7 +38,7 @@ void write_introduction(std::ostream& out, const Respondent& who) {
       << "Where 3 = Applied to me very much, or most of the time\n\n\n";
 }
 
-void ask_items(Typing& typing, std::ostream& out, Answers& answers, StopWatch& watch) {
+void ask_items(Typing& typing, std::ostream& out, Answers& answers, EarlyEndWatch& watch) {
   // cppcheck-suppress variableScope ; one buffer for all the prompts
   std::string prompt;
   for (const Item& item : kItemBank) {
@@ -72,7 +72,7 @@ int run_interview(std::istream& in, std::ostream& out, std::ostream& err, const 
                   std::string_view file, NamedBy named_by, Asking asking) {
   RunRecord record;
   Respondent& who = record.respondent;
-  StopWatch watch;
+  EarlyEndWatch watch;
   const std::unique_ptr<Typing> typing = typing_for(asking, in, out);
   constexpr std::string_view kFirstName = " Please enter your first name \n\n";
   constexpr std::string_view kLastName = " Please enter your last name\n\n";

@@ -10,7 +10,7 @@ std::optional<std::string> describe_off_legend(const Answers& answers,
                                                const std::optional<EarlyEnd>& stopped) {
   std::string line;
   for (const int item : items_off_the_legend(answers)) {
-    if (stopped && stopped->why == StopReason::out_of_range && stopped->item == item) {
+    if (stopped && stopped->why == StopReason::beyond_32_bits && stopped->item == item) {
       continue;
     }
     line += line.empty() ? "answers outside 0 to 3, counted as typed: Q" : ", Q";

@@ -42,7 +42,7 @@ std::error_code prepare(const std::string& path, Existing existing, std::uint64_
     save.signals_held.reset();
   }
   // An empty file found at the end is another run's claim on the name while it saves.
-  if (save.target.found == file_system::Found::record && existing == Existing::keep) {
+  if (save.target.found == file_system::Found::regular_file && existing == Existing::keep) {
     return save.target.empty && run == Run::rehearsal ? file_system::SaveError::empty_file
                                                       : file_system::SaveError::already_exists;
   }
@@ -99,7 +99,7 @@ std::error_code rehearse_save(const std::string& target, Existing existing, std:
   std::error_code error = prepare(target, existing, room, Run::rehearsal, save);
   if (found != nullptr) {
     const file_system::Found kind = save.target.found;
-    found->file = kind == file_system::Found::nothing || kind == file_system::Found::record;
+    found->file = kind == file_system::Found::nothing || kind == file_system::Found::regular_file;
     found->modified = save.target.modified;
   }
   // An unnamed new file takes the target's name straight from the kernel, which holds any name

@@ -1,5 +1,5 @@
-// The files one name given to --table stands for: itself, the results in a folder, and on
-// Windows the matches of a wildcard, which its shells leave to the program.
+// The files one name given to a study's reading stands for: itself, the results in a folder, and
+// on Windows the matches of a wildcard, which its shells leave to the program.
 #pragma once
 
 #include <cstddef>
@@ -12,7 +12,7 @@
 
 namespace vesk42::file_system {
 
-/// What one name given to --table stands for.
+/// What one name given to --table or --summary stands for.
 struct Listing {
   /// The files to read: the name itself; a folder's regular files directly in it whose names are
   /// wanted; on Windows, the regular files a wildcard in the last part matches, by their long

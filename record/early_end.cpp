@@ -12,7 +12,7 @@ namespace {
 
 constexpr std::string_view kLineStart = "The answers stopped at ";
 
-constexpr std::array kReasons{StopReason::not_a_number, StopReason::out_of_range,
+constexpr std::array kReasons{StopReason::not_a_number, StopReason::beyond_32_bits,
                               StopReason::input_ended, StopReason::word_too_large,
                               StopReason::cut_short};
 
@@ -20,7 +20,7 @@ std::string stop_reason_words(const EarlyEnd& end) {
   switch (end.why) {
     case StopReason::not_a_number:
       return "not a whole number";
-    case StopReason::out_of_range:
+    case StopReason::beyond_32_bits:
       return "a number out of range, kept as " + std::to_string(end.kept);
     case StopReason::input_ended:
       return "the input ended";
@@ -35,8 +35,8 @@ std::string stop_reason_words(const EarlyEnd& end) {
 }  // namespace
 
 int first_unanswered(const EarlyEnd& end) {
-  return end.why == StopReason::out_of_range || end.why == StopReason::cut_short ? end.item + 1
-                                                                                 : end.item;
+  return end.why == StopReason::beyond_32_bits || end.why == StopReason::cut_short ? end.item + 1
+                                                                                   : end.item;
 }
 
 std::string early_end_details(const EarlyEnd& end) {
@@ -76,7 +76,7 @@ std::optional<EarlyEnd> read_early_end(std::string_view line) {
   }
   // Accepted only as the program words it, every word and number in its place.
   for (const StopReason why : kReasons) {
-    const bool keeps = why == StopReason::out_of_range || why == StopReason::cut_short;
+    const bool keeps = why == StopReason::beyond_32_bits || why == StopReason::cut_short;
     if (why == StopReason::cut_short && item != static_cast<int>(kItemCount)) {
       continue;  // only the last answer has no later item to stop at
     }

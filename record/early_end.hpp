@@ -11,7 +11,7 @@ namespace vesk42 {
 
 enum class StopReason {
   not_a_number,    ///< no digit where an answer was due (a letter, a point, a sign alone)
-  out_of_range,    ///< more than a 32-bit answer holds; the nearer limit is kept
+  beyond_32_bits,  ///< more than a 32-bit answer holds; the nearer limit is kept
   input_ended,     ///< the end of the input, or a read that failed
   word_too_large,  ///< a name or the date larger than the memory left
   /// The last answer's digits directly followed by more than a line end (2.5, 1e5, 0x3): the

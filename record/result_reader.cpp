@@ -250,7 +250,7 @@ std::optional<ReadError> Reader::check_early_end(const RunRecord& record) const 
                 std::to_string(number), " holds ", std::to_string(answer(number))}),
         ReadError::Kind::inconsistent};
   };
-  const bool keeps = end.why == StopReason::out_of_range || end.why == StopReason::cut_short;
+  const bool keeps = end.why == StopReason::beyond_32_bits || end.why == StopReason::cut_short;
   if (keeps && answer(end.item) != end.kept) {
     return inconsistent(end.item);
   }

@@ -31,7 +31,7 @@ enum class Found {
   nothing,  ///< no file yet: the save makes a new one
   /// A regular file, empty or not: an empty one may be another run's claim on the name, or what
   /// a kill left of it, and it is taken no more lightly than a record.
-  record,
+  regular_file,
   /// A regular file that one of this program's own open files stands for (/dev/stdout >> log,
   /// a deleted file): written where and as that file writes, and never a record.
   open_file,

@@ -1,5 +1,5 @@
-// The files a name stands for on POSIX systems: a folder's, or itself; their shells expand
-// wildcards themselves.
+// The files a name stands for on Linux: a folder's, or itself; the shells there expand wildcards
+// themselves.
 #include "platform/file_list.hpp"
 
 #include <algorithm>

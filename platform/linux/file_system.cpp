@@ -1,4 +1,4 @@
-// File operations for POSIX systems: reading a file whole with its time, writing all of a text, and
+// File operations on Linux: reading a file whole with its time, writing all of a text, and
 // the save's hold on signals.
 #include <cerrno>
 #include <cstdint>

@@ -1,5 +1,5 @@
-// Preparing the new file of a save on POSIX systems: made unnamed beside the target where the
-// kernel can, or the target opened where it is written in place; room set aside, the name tried.
+// Preparing the new file of a save on Linux: made unnamed beside the target where the kernel can,
+// or the target opened where it is written in place; room set aside, the name tried.
 #include <algorithm>
 #include <array>
 #include <climits>

@@ -1,5 +1,5 @@
-// Putting a save's new file in the target's place on POSIX systems, in one step that never
-// replaces a record unasked, and making the new name durable.
+// Putting a save's new file in the target's place on Linux, in one step that never replaces a
+// record unasked, and making the new name durable.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>

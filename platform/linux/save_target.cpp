@@ -1,5 +1,5 @@
-// Finding what a save on POSIX systems writes to: every symbolic link followed as the kernel would,
-// the program's own descriptors told apart, and what the file and its folder allow.
+// Finding what a save on Linux writes to: every symbolic link followed as the kernel would, the
+// program's own descriptors told apart, and what the file and its folder allow.
 #include <array>
 #include <climits>
 #include <fcntl.h>
@@ -218,16 +218,16 @@ Target find_target(const std::string& path, std::error_code& error) {
   target.group = status.st_gid;
   // What an open file stands for is written where it is: never replaced, never a record.
   if (S_ISREG(status.st_mode)) {
-    target.found = kernel_link ? Found::open_file : Found::record;
+    target.found = kernel_link ? Found::open_file : Found::regular_file;
   } else {
     target.found = S_ISFIFO(status.st_mode) ? Found::fifo : Found::device;
   }
-  target.empty = target.found == Found::record && status.st_size == 0;
-  if (target.found == Found::record) {
+  target.empty = target.found == Found::regular_file && status.st_size == 0;
+  if (target.found == Found::regular_file) {
     target.modified = status.st_mtim.tv_sec;
   }
   // A file mounted over its name (a container's volume) cannot be renamed over: only written.
-  const bool replaceable = target.found == Found::record && !mount_point(target.path) &&
+  const bool replaceable = target.found == Found::regular_file && !mount_point(target.path) &&
                            directory_allows_replacing(target);
   target.way = replaceable ? Way::replace : Way::in_place;
   target.folder_append_only = append_only(target.dir);

@@ -18,12 +18,12 @@ std::error_code not_found(const std::string& path, DWORD code);
 /// A hidden name beside the target that nobody can guess, short enough for a folder entry
 /// whatever the target's length: "." and the target's name, cut where it must be, then "." and
 /// 16 random letters.
-std::string hidden_name(const Target& target);
+std::string hidden_path(const Target& target);
 
 /// A hidden name beside the target that nobody can guess, ending as the target's name does:
 /// "." and 16 random letters, then "." and the name, cut at its front where it would not fit, to
 /// no more than the name's own length.
-std::string hidden_probe_name(const Target& target);
+std::string hidden_probe_path(const Target& target);
 
 /// A file time (hundreds of nanoseconds since 1601-01-01 UTC) in seconds since 1970-01-01 UTC.
 constexpr std::int64_t seconds_since_1970(const FILETIME& time) {

@@ -87,12 +87,12 @@ std::string folder_part(const Target& target) {
 
 }  // namespace
 
-std::string hidden_name(const Target& target) {
+std::string hidden_path(const Target& target) {
   return folder_part(target) + "." + cut_name(target.name, kNameMax - 2 - kRandom) + "." +
          random_letters();
 }
 
-std::string hidden_probe_name(const Target& target) {
+std::string hidden_probe_path(const Target& target) {
   return folder_part(target) + "." + random_letters() + "." +
          after_a_prefix(probe_ending(target.name), 2 + kRandom);
 }

@@ -40,7 +40,7 @@ std::error_code create_beside(const Target& target, WrittenFile& file) {
   // A clash with an existing name is next to impossible; try a few fresh names before giving up.
   errno_t failed = EEXIST;
   for (int attempt = 0; attempt < 8 && failed == EEXIST; ++attempt) {
-    std::string name = hidden_name(target);
+    std::string name = hidden_path(target);
     std::wstring native;
     if (const std::error_code error = native_path(name, native)) {
       return error;
@@ -111,7 +111,7 @@ std::error_code try_name(const Target& target, const WrittenFile&) {
   // no reader takes it for a record): the target's own name is never made, so no other run,
   // table or folder watcher sees it before the record.
   std::wstring native;
-  if (const std::error_code error = native_path(hidden_probe_name(target), native)) {
+  if (const std::error_code error = native_path(hidden_probe_path(target), native)) {
     return error;
   }
   // Gone as it is closed: only this handle's own file is ever removed.

@@ -172,7 +172,7 @@ Target find_target(const std::string& path, std::error_code& error) {
     error = error_of(EACCES);  // as writing it in place would have been refused
   }
   // An empty file may be another run's claim on the name: taken no more lightly than a record.
-  target.found = Found::record;
+  target.found = Found::regular_file;
   target.empty = data.nFileSizeHigh == 0 && data.nFileSizeLow == 0;
   target.modified = seconds_since_1970(data.ftLastWriteTime);
   return target;

@@ -172,7 +172,7 @@ const Broken kBroken[] = {
 /// A run whose answers stopped at `end`: what the interview leaves past that point.
 RunRecord stopped_at(const EarlyEnd& end) {
   RunRecord record = a_record();
-  if (end.why == StopReason::out_of_range || end.why == StopReason::cut_short) {
+  if (end.why == StopReason::beyond_32_bits || end.why == StopReason::cut_short) {
     record.answers[static_cast<std::size_t>(end.item - 1)] = end.kept;
   }
   for (int item = first_unanswered(end); item <= 42; ++item) {
@@ -187,8 +187,8 @@ const EarlyEnd kEarlyEnds[] = {
     {10, StopReason::not_a_number, 0},
     {1, StopReason::input_ended, 0},
     {1, StopReason::word_too_large, 0},
-    {11, StopReason::out_of_range, 2147483647},
-    {42, StopReason::out_of_range, -2147483647 - 1},
+    {11, StopReason::beyond_32_bits, 2147483647},
+    {42, StopReason::beyond_32_bits, -2147483647 - 1},
     {42, StopReason::input_ended, 0},
     {42, StopReason::cut_short, 2},
     {42, StopReason::cut_short, -7},
@@ -218,7 +218,7 @@ TEST(ResultReader, AnEarlyEndIsKeptAsTheLastLineAndReadBack) {
 }
 
 TEST(ResultReader, AnEarlyEndLineIsTakenOnlyWordForWord) {
-  const RunRecord record = stopped_at({11, StopReason::out_of_range, 2147483647});
+  const RunRecord record = stopped_at({11, StopReason::beyond_32_bits, 2147483647});
   const std::string text = text_of(record);
   const std::string line = early_end_line(*record.stopped);
   // Each a word or a number off: the item, the reason, the value kept, the items that count as 0.

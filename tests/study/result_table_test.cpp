@@ -103,7 +103,7 @@ TEST(ResultTable, WhereTheAnswersStoppedIsTheLastColumn) {
   const std::pair<EarlyEnd, std::string> ends[] = {
       {{10, StopReason::not_a_number, 0}, "Q10"},
       {{1, StopReason::input_ended, 0}, "Q1"},
-      {{11, StopReason::out_of_range, 2147483647}, "Q11"},
+      {{11, StopReason::beyond_32_bits, 2147483647}, "Q11"},
   };
   for (const auto& [end, column] : ends) {
     EXPECT_EQ(last_three_fields(row_of("p.txt", {"Ilka", "V", "d"}, answers, kSaved, end)),

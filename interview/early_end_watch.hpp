@@ -11,7 +11,7 @@
 namespace vesk42 {
 
 /// Follows the reads of one run and remembers where its answers stopped, if they did.
-class StopWatch {
+class EarlyEndWatch {
  public:
   /// After reading a name or the date: an input that failed there stops the answers at Q1.
   void after_word(const std::istream& in);

@@ -1,6 +1,6 @@
 // Telling where the answers stopped: the respondent's dialogue never says it, so the run ends with
 // one line that does.
-#include "interview/stop_watch.hpp"
+#include "interview/early_end_watch.hpp"
 
 #include <limits>
 
@@ -15,13 +15,13 @@ bool is_word_space(char c) {
 
 }  // namespace
 
-void StopWatch::after_word(const std::istream& in) {
+void EarlyEndWatch::after_word(const std::istream& in) {
   if (!before_answers_ && in.fail()) {
     before_answers_ = in.bad() && !in.eof() ? StopReason::word_too_large : StopReason::input_ended;
   }
 }
 
-void StopWatch::after_answer(const std::istream& in, int item, std::int32_t answer) {
+void EarlyEndWatch::after_answer(const std::istream& in, int item, std::int32_t answer) {
   if (stopped_ || !in.fail()) {
     return;
   }
@@ -32,13 +32,13 @@ void StopWatch::after_answer(const std::istream& in, int item, std::int32_t answ
   // A number out of range is the only failed read that keeps something other than 0.
   using Limits = std::numeric_limits<std::int32_t>;
   if (answer == Limits::max() || answer == Limits::min()) {
-    stopped_ = EarlyEnd{item, StopReason::out_of_range, answer};
+    stopped_ = EarlyEnd{item, StopReason::beyond_32_bits, answer};
   } else {
     stopped_ = EarlyEnd{item, in.eof() ? StopReason::input_ended : StopReason::not_a_number, 0};
   }
 }
 
-void StopWatch::after_last_answer(std::istream& in, int item, std::int32_t answer) {
+void EarlyEndWatch::after_last_answer(std::istream& in, int item, std::int32_t answer) {
   after_answer(in, item, answer);
   if (stopped_ || !in.good()) {
     return;
