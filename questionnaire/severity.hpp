@@ -29,6 +29,16 @@ inline constexpr std::array<BandBounds, kScaleCount> kBandTable{{
 
 Band classify(Scale scale, Score score);
 
+/// The first score of `band` on `scale`, for every band above Normal (which is open downward).
+constexpr Score first_score(Scale scale, Band band) {
+  for (const BandBounds& bounds : kBandTable) {
+    if (bounds.scale == scale && band != Band::Normal) {
+      return bounds.upper[static_cast<std::size_t>(band) - 1] + 1;
+    }
+  }
+  return 0;
+}
+
 /// The band's name as the results state it ("Extremely Severe", ...).
 constexpr std::string_view name_of(Band band) {
   switch (band) {

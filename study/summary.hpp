@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "questionnaire/answer_legend.hpp"
 #include "questionnaire/item_bank.hpp"
 #include "questionnaire/severity.hpp"
 #include "record/run_record.hpp"
@@ -16,7 +17,7 @@
 namespace vesk42 {
 
 /// The highest score a scale of complete records can reach: 14 items of at most 3.
-inline constexpr int kTopScore = 42;
+inline constexpr int kTopScore = static_cast<int>(kItemsPerScale) * kHighestRating;
 
 /// A record left out of every figure, and why.
 struct SetAside {

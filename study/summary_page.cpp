@@ -15,17 +15,39 @@
 namespace vesk42 {
 namespace {
 
-// The scales in the order the page shows them.
-constexpr std::array kPageOrder{Scale::Depression, Scale::Anxiety, Scale::Stress};
-
 // Colours that readers with red-green colour blindness tell apart (Okabe and Ito); every bar
 // carries its band's name as well.
 constexpr std::array<std::string_view, kBandCount> kBandColours{"#009E73", "#56B4E9", "#E69F00",
                                                                 "#D55E00", "#CC79A7"};
 
-constexpr int kBarRoom = 400;     // the drawn length of a bar holding every complete record
-constexpr int kColumnWidth = 12;  // one score's column in a histogram
+/// The drawing's geometry, in pixels, in one place.
+namespace geometry {
+/// The band bars: the room for a band's name left of its bar, a bar holding every complete
+/// record, the room right of it for its count, and each bar's row, height and text baseline.
+constexpr int kBandNameRoom = 140;
+constexpr int kBarRoom = 400;
+constexpr int kCountRoom = 120;
+constexpr int kBarRow = 26;
+constexpr int kBarHeight = 20;
+constexpr int kBarTop = 2;
+constexpr int kBarBaseline = 17;
+constexpr int kCountGap = 4;  ///< between a bar's end and its count
+/// A histogram: the room left of its columns and above them (for the band limits' names, on two
+/// heights), one score's column and the gap between two, the tallest column, and the room right
+/// and below (the score axis).
+constexpr int kHistogramLeft = 30;
+constexpr int kHistogramTop = 36;
+constexpr int kColumnWidth = 12;
+constexpr int kColumnGap = 2;
 constexpr int kHistogramHeight = 160;
+constexpr int kHistogramRight = 10;
+constexpr int kHistogramBelow = 30;
+constexpr int kAxisLabelDrop = 16;   ///< a score's label under the axis
+constexpr int kScoreLabelStep = 6;   ///< every sixth score labelled
+constexpr int kLimitOverhang = 4;    ///< a limit's line above the columns
+constexpr int kLimitLabelRise = 8;   ///< a limit's name above its line
+constexpr int kLimitLabelLift = 14;  ///< neighbouring limits' names on two heights
+}  // namespace geometry
 
 constexpr std::string_view kStyle = R"(
 body { font-family: system-ui, sans-serif; color: #111; background: #fff; margin: 2em auto;
@@ -125,11 +147,13 @@ void bands(std::string& page, Scale scale, const std::string& id, const StudySum
   const std::int64_t whole = summary.complete();
   const std::string name(name_of(scale));
   page += "<h3>Bands</h3>\n<figure>\n";
+  using namespace geometry;
+  const int width = kBandNameRoom + kBarRoom + kCountRoom;
+  const int height = static_cast<int>(kBandCount) * kBarRow + 2 * kBarTop;
   page += "<svg class='bands' role='img' aria-labelledby='" + id + "-bands-title' width='" +
-          count(140 + kBarRoom + 120) + "' height='" + count(kBandCount * 26 + 4) +
-          "' viewBox='0 0 " + count(140 + kBarRoom + 120) + " " + count(kBandCount * 26 + 4) +
-          "'>\n<title id='" + id + "-bands-title'>" + name + " bands of the " + count(whole) +
-          " complete records:";
+          count(width) + "' height='" + count(height) + "' viewBox='0 0 " + count(width) + " " +
+          count(height) + "'>\n<title id='" + id + "-bands-title'>" + name + " bands of the " +
+          count(whole) + " complete records:";
   for (std::size_t band = 0; band < kBandCount; ++band) {
     page += std::string(band == 0 ? " " : ", ") + std::string(name_of(static_cast<Band>(band))) +
             " " + count(figures.bands[band]);
@@ -141,15 +165,17 @@ void bands(std::string& page, Scale scale, const std::string& id, const StudySum
                               ? 0.0
                               : static_cast<double>(kBarRoom) * static_cast<double>(records) /
                                     static_cast<double>(whole);
-    const std::string y = count(static_cast<std::int64_t>(band) * 26 + 2);
-    page += "<g class='bar'><text x='0' y='" + count(static_cast<std::int64_t>(band) * 26 + 17) +
-            "'>" + std::string(name_of(static_cast<Band>(band))) +
+    const std::int64_t row = static_cast<std::int64_t>(band) * kBarRow;
+    const std::string baseline = count(row + kBarBaseline);
+    page += "<g class='bar'><text x='0' y='" + baseline + "'>" +
+            std::string(name_of(static_cast<Band>(band))) +
             "</text><rect class='band' data-band='" +
             std::string(name_of(static_cast<Band>(band))) + "' data-records='" + count(records) +
-            "' x='140' y='" + y + "' width='" + fixed(length, 2) + "' height='20' fill='" +
-            std::string(kBandColours[band]) + "'/><text x='" + fixed(144 + length, 2) + "' y='" +
-            count(static_cast<std::int64_t>(band) * 26 + 17) + "'>" + count(records) + " (" +
-            percent_of(records, whole) + ")</text></g>\n";
+            "' x='" + count(kBandNameRoom) + "' y='" + count(row + kBarTop) + "' width='" +
+            fixed(length, 2) + "' height='" + count(kBarHeight) + "' fill='" +
+            std::string(kBandColours[band]) + "'/><text x='" +
+            fixed(kBandNameRoom + kCountGap + length, 2) + "' y='" + baseline + "'>" +
+            count(records) + " (" + percent_of(records, whole) + ")</text></g>\n";
   }
   page += "</svg>\n</figure>\n";
   page += "<table class='bands'>\n<caption>" + name + " bands, of the " + count(whole) +
@@ -164,57 +190,48 @@ void bands(std::string& page, Scale scale, const std::string& id, const StudySum
   page += "</tbody>\n</table>\n";
 }
 
-/// The first score of each band above the lowest: where the histogram marks a limit.
-std::array<Score, kBandCount - 1> band_starts(Scale scale) {
-  std::array<Score, kBandCount - 1> starts{};
-  for (const BandBounds& bounds : kBandTable) {
-    if (bounds.scale == scale) {
-      for (std::size_t i = 0; i < starts.size(); ++i) {
-        starts[i] = bounds.upper[i] + 1;
-      }
-    }
-  }
-  return starts;
-}
-
 void scores(std::string& page, Scale scale, const std::string& id, const StudySummary& summary) {
   const ScaleFigures& figures = summary.figures(scale);
   const std::string name(name_of(scale));
   const std::int64_t highest = std::max<std::int64_t>(
       1, *std::max_element(figures.histogram.begin(), figures.histogram.end()));
-  const int left = 30;
-  const int top = 36;
-  const int width = left + (kTopScore + 1) * kColumnWidth + 10;
-  const int height = top + kHistogramHeight + 30;
+  using namespace geometry;
+  const int left = kHistogramLeft;
+  const int top = kHistogramTop;
+  const int width = left + (kTopScore + 1) * kColumnWidth + kHistogramRight;
+  const int height = top + kHistogramHeight + kHistogramBelow;
   page += "<h3>Scores</h3>\n<figure>\n<svg class='histogram' role='img' aria-labelledby='" + id +
           "-scores-title' width='" + count(width) + "' height='" + count(height) +
           "' viewBox='0 0 " + count(width) + " " + count(height) + "'>\n<title id='" + id +
-          "-scores-title'>" + name +
-          " scores of the complete records, from 0 to 42, with the first score of each band "
-          "above Normal marked; the table below gives every count</title>\n";
+          "-scores-title'>" + name + " scores of the complete records, from 0 to " +
+          count(kTopScore) +
+          ", with the first score of each band above Normal marked; the table below gives every "
+          "count</title>\n";
   for (int points = 0; points <= kTopScore; ++points) {
     const std::int64_t records = figures.histogram[static_cast<std::size_t>(points)];
     const double length = static_cast<double>(kHistogramHeight) * static_cast<double>(records) /
                           static_cast<double>(highest);
     page += "<rect class='score' data-score='" + count(points) + "' data-records='" +
-            count(records) + "' x='" + count(left + points * kColumnWidth + 1) + "' y='" +
-            fixed(top + kHistogramHeight - length, 2) + "' width='" + count(kColumnWidth - 2) +
-            "' height='" + fixed(length, 2) + "' fill='#0072B2'/>\n";
+            count(records) + "' x='" + count(left + points * kColumnWidth + kColumnGap / 2) +
+            "' y='" + fixed(top + kHistogramHeight - length, 2) + "' width='" +
+            count(kColumnWidth - kColumnGap) + "' height='" + fixed(length, 2) +
+            "' fill='#0072B2'/>\n";
   }
-  for (int points = 0; points <= kTopScore; points += 6) {
+  for (int points = 0; points <= kTopScore; points += kScoreLabelStep) {
     page += "<text x='" + count(left + points * kColumnWidth) + "' y='" +
-            count(top + kHistogramHeight + 16) + "'>" + count(points) + "</text>\n";
+            count(top + kHistogramHeight + kAxisLabelDrop) + "'>" + count(points) + "</text>\n";
   }
-  const auto starts = band_starts(scale);
-  for (std::size_t i = 0; i < starts.size(); ++i) {
+  for (std::size_t i = 1; i < kBandCount; ++i) {
     // A band's line at the left edge of its first score's column, its name above it; the
     // names of neighbouring limits on two heights, so that they never overlap.
-    const std::string x = "'" + count(left + starts[i] * kColumnWidth) + "'";
-    const int lift = static_cast<int>(i % 2) * 14;
-    page += "<line class='limit' data-from='" + count(starts[i]) + "' x1=" + x;
-    page += " y1='" + count(top - 4 - lift) + "' x2=" + x;
+    const auto band = static_cast<Band>(i);
+    const Score from = first_score(scale, band);
+    const std::string x = "'" + count(left + from * kColumnWidth) + "'";
+    const int lift = static_cast<int>((i - 1) % 2) * kLimitLabelLift;
+    page += "<line class='limit' data-from='" + count(from) + "' x1=" + x;
+    page += " y1='" + count(top - kLimitOverhang - lift) + "' x2=" + x;
     page += " y2='" + count(top + kHistogramHeight) + "'/><text x=" + x;
-    page += " y='" + count(top - 8 - lift) + "'>" + std::string(name_of(static_cast<Band>(i + 1))) +
+    page += " y='" + count(top - kLimitLabelRise - lift) + "'>" + std::string(name_of(band)) +
             "</text>\n";
   }
   page += "</svg>\n</figure>\n";
@@ -336,7 +353,7 @@ void write_summary_page(std::ostream& out, const StudySummary& summary) {
       "</style>\n</head>\n<body>\n<main>\n<h1>VESK-42 study summary</h1>\n"
       "<p>No respondent is named here: each record goes by the name of its file only.</p>\n";
   glance(page, summary);
-  for (const Scale scale : kPageOrder) {
+  for (const Scale scale : kResultOrder) {
     const std::string id = lowercase(name_of(scale));
     page += "<section id='" + id + "'>\n<h2>" + std::string(name_of(scale)) + "</h2>\n";
     page += "<p>Over the " + count(summary.complete()) +

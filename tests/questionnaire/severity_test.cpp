@@ -61,5 +61,17 @@ INSTANTIATE_TEST_SUITE_P(
                     BandCase{Scale::Anxiety, 42, ExtremelySevere},
                     BandCase{Scale::Anxiety, kHighest, ExtremelySevere}));
 
+TEST(Severity, EachBandsFirstScoreIsWhereClassifyingBeginsIt) {
+  for (const Scale scale : kResultOrder) {
+    for (std::size_t i = 1; i < kBandCount; ++i) {
+      const auto band = static_cast<Band>(i);
+      const Score from = first_score(scale, band);
+      EXPECT_EQ(classify(scale, from), band) << name_of(scale) << " " << name_of(band);
+      EXPECT_EQ(classify(scale, from - 1), static_cast<Band>(i - 1))
+          << name_of(scale) << " " << name_of(band);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace vesk42

@@ -29,7 +29,7 @@ from pathlib import Path
 BAND_UPPER = {"Depression": [9, 12, 19, 26], "Anxiety": [6, 9, 14, 19],
               "Stress": [13, 17, 25, 33]}
 BANDS = ["Normal", "Mild", "Moderate", "Severe", "Extremely Severe"]
-SECTIONS = ["The study at a glance", "Depression", "Anxiety", "Stress", "Records set aside"]
+SECTIONS = ["The study at a glance", "Depression", "Stress", "Anxiety", "Records set aside"]
 SCRIPT_NAME = "<script>alert(1)<\\script>.txt"
 IMAGE_NAME = '"><img src=x onerror=alert(2)>.txt'
 
