@@ -4,16 +4,9 @@
 
 #include <limits>
 
+#include "text/white_space.hpp"
+
 namespace vesk42 {
-
-namespace {
-
-// What ends a number as the input reads it, and leaves the answer whole.
-bool is_word_space(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
-}  // namespace
 
 void EarlyEndWatch::after_word(const std::istream& in) {
   if (!before_answers_ && in.fail()) {
@@ -46,7 +39,7 @@ void EarlyEndWatch::after_last_answer(std::istream& in, int item, std::int32_t a
   // The character that ended the number is in the input's buffer already: looking at it never
   // waits. Before any other item, it would have been that item's answer, and told.
   const auto next = in.peek();
-  if (next != std::istream::traits_type::eof() && !is_word_space(static_cast<char>(next))) {
+  if (next != std::istream::traits_type::eof() && !is_stream_space(static_cast<char>(next))) {
     stopped_ = EarlyEnd{item, StopReason::cut_short, answer};
   }
 }

@@ -5,7 +5,7 @@
 #include "diagnostics/tell.hpp"
 #include "interview/result_file.hpp"
 #include "record/result_name.hpp"
-#include "record/utc_time.hpp"
+#include "text/utc_time.hpp"
 
 namespace vesk42 {
 

@@ -2,7 +2,7 @@
 #include "interview/off_legend.hpp"
 
 #include "questionnaire/answer_legend.hpp"
-#include "record/decimal.hpp"
+#include "text/decimal.hpp"
 
 namespace vesk42 {
 

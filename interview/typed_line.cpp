@@ -7,6 +7,8 @@
 #include <utility>
 
 #include "interview/take_until.hpp"
+#include "text/utf8.hpp"
+#include "text/white_space.hpp"
 
 namespace vesk42 {
 namespace {
@@ -15,47 +17,6 @@ constexpr std::string_view kIdeographicSpace = "\xE3\x80\x80";
 
 constexpr std::array<std::string_view, 4> kFullWidthDigits{"\xEF\xBC\x90", "\xEF\xBC\x91",
                                                            "\xEF\xBC\x92", "\xEF\xBC\x93"};
-
-bool is_space(char c) {
-  return c == ' ' || c == '\t' || c == '\r';
-}
-
-/// The length of the UTF-8 sequence at the start of `text`, or 0 where none starts there.
-std::size_t utf8_length(std::string_view text) {
-  const auto lead = static_cast<unsigned char>(text[0]);
-  std::size_t length = 0;
-  char32_t value = 0;
-  if (lead < 0x80) {
-    return 1;
-  }
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-    value = lead & 0x1FU;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    value = lead & 0x0FU;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    value = lead & 0x07U;
-  } else {
-    return 0;
-  }
-  if (text.size() < length) {
-    return 0;
-  }
-  for (std::size_t i = 1; i < length; ++i) {
-    const auto next = static_cast<unsigned char>(text[i]);
-    if ((next & 0xC0U) != 0x80U) {
-      return 0;
-    }
-    value = (value << 6U) | (next & 0x3FU);
-  }
-  // No overlong form, no surrogate, nothing beyond Unicode.
-  const bool shortest =
-      (length == 3 && value >= 0x800) || (length == 4 && value >= 0x10000) || length == 2;
-  const bool character = value < 0xD800 || (value > 0xDFFF && value <= 0x10FFFF);
-  return shortest && character ? length : 0;
-}
 
 /// The first line feed or carriage return in [`from`, `end`), or `end`: two scans as fast as the
 /// C library's, for a name of hundreds of megabytes typed on one line.
@@ -119,9 +80,9 @@ void LineReader::discard_one_and_wait(std::istream& in) {
 
 std::string_view without_spaces_around(std::string_view line) {
   for (;;) {
-    if (!line.empty() && is_space(line.front())) {
+    if (!line.empty() && is_blank(line.front())) {
       line.remove_prefix(1);
-    } else if (!line.empty() && is_space(line.back())) {
+    } else if (!line.empty() && is_blank(line.back())) {
       line.remove_suffix(1);
     } else if (line.starts_with(kIdeographicSpace)) {
       line.remove_prefix(kIdeographicSpace.size());
@@ -160,7 +121,7 @@ std::optional<std::string_view> why_not_storable(std::string_view text) {
     if (c < 0x20 || c == 0x7F) {
       return "a control character cannot be kept in the record";
     }
-    const std::size_t length = utf8_length(text.substr(at));
+    const std::size_t length = utf8_sequence_length(text.substr(at));
     if (length == 0) {
       return "these characters are not text the record can keep";
     }

@@ -4,22 +4,17 @@
 #include <algorithm>
 
 #include "platform/files.hpp"
+#include "text/ascii.hpp"
+#include "text/path.hpp"
+#include "text/utf8.hpp"
 
 namespace vesk42::file_system {
 
 namespace {
 
-bool is_digit(char c) {
-  return c >= '0' && c <= '9';
-}
-
-bool is_letter_or_digit(char c) {
-  return is_digit(c) || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
-
+/// A byte with ASCII letters of either case alike, as an unsigned value to order by.
 unsigned folded(char c) {
-  const auto byte = static_cast<unsigned char>(c);
-  return c >= 'A' && c <= 'Z' ? byte - unsigned{'A'} + unsigned{'a'} : byte;
+  return static_cast<unsigned char>(lowercase(c));
 }
 
 /// The run of digits at `at`, without its leading zeros; `at` moves past the run.
@@ -73,11 +68,8 @@ bool in_name_order(std::string_view a, std::string_view b) {
 }
 
 bool passed_over_in_silence(std::string_view name) {
-  const auto equal_folded = [](std::string_view a, std::string_view b) {
-    return std::ranges::equal(a, b, {}, folded, folded);
-  };
-  return name.starts_with('.') || equal_folded(name, "desktop.ini") ||
-         equal_folded(name, "Thumbs.db");
+  return name.starts_with('.') || equal_ignoring_case(name, "desktop.ini") ||
+         equal_ignoring_case(name, "Thumbs.db");
 }
 
 std::string probe_ending(std::string name) {
@@ -113,7 +105,7 @@ bool matches_wildcards(std::string_view pattern, std::string_view name) {
   // One character of UTF-8 from `at`: its lead byte and the continuation bytes after it.
   const auto character_end = [](std::string_view text, std::size_t at) {
     ++at;
-    while (at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0U) == 0x80U) {
+    while (at < text.size() && continues_a_character(text[at])) {
       ++at;
     }
     return at;
@@ -147,8 +139,7 @@ bool matches_wildcards(std::string_view pattern, std::string_view name) {
 }
 
 bool has_wildcards(const std::string& path) {
-  const auto base = path.find_last_of(kSeparators);
-  return path.find_first_of("*?", base == std::string::npos ? 0 : base + 1) != std::string::npos;
+  return path.find_first_of("*?", name_start(path, kSeparators)) != std::string::npos;
 }
 
 }  // namespace vesk42::file_system

@@ -1,6 +1,7 @@
 // Severity bands and the table that places a scale score in one of them.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <string_view>
@@ -31,12 +32,12 @@ Band classify(Scale scale, Score score);
 
 /// The first score of `band` on `scale`, for every band above Normal (which is open downward).
 constexpr Score first_score(Scale scale, Band band) {
-  for (const BandBounds& bounds : kBandTable) {
-    if (bounds.scale == scale && band != Band::Normal) {
-      return bounds.upper[static_cast<std::size_t>(band) - 1] + 1;
-    }
-  }
-  return 0;
+  const auto* const bounds =
+      std::find_if(kBandTable.begin(), kBandTable.end(),
+                   [scale](const BandBounds& row) { return row.scale == scale; });
+  return band == Band::Normal || bounds == kBandTable.end()
+             ? 0
+             : bounds->upper[static_cast<std::size_t>(band) - 1] + 1;
 }
 
 /// The band's name as the results state it ("Extremely Severe", ...).

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "questionnaire/item_bank.hpp"
-#include "record/decimal.hpp"
+#include "text/decimal.hpp"
 
 namespace vesk42 {
 

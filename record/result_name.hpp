@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <string_view>
 
-#include "record/lowercase.hpp"
+#include "text/ascii.hpp"
 
 namespace vesk42 {
 

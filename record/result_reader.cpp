@@ -7,10 +7,10 @@
 #include <initializer_list>
 #include <string>
 
-#include "record/decimal.hpp"
 #include "record/item_label.hpp"
 #include "record/result_text.hpp"
 #include "record/score_line.hpp"
+#include "text/decimal.hpp"
 
 namespace vesk42 {
 namespace {

@@ -4,9 +4,9 @@
 #include <numeric>
 #include <string>
 
-#include "record/decimal.hpp"
 #include "record/item_label.hpp"
 #include "record/score_line.hpp"
+#include "text/decimal.hpp"
 
 namespace vesk42 {
 

@@ -5,7 +5,7 @@
 
 #include "questionnaire/scale.hpp"
 #include "questionnaire/scoring.hpp"
-#include "record/decimal.hpp"
+#include "text/decimal.hpp"
 
 namespace vesk42 {
 

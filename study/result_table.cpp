@@ -6,10 +6,10 @@
 
 #include "questionnaire/answer_legend.hpp"
 #include "questionnaire/severity.hpp"
-#include "record/decimal.hpp"
-#include "record/lowercase.hpp"
 #include "record/result_text.hpp"
-#include "record/utc_time.hpp"
+#include "text/ascii.hpp"
+#include "text/decimal.hpp"
+#include "text/utc_time.hpp"
 
 namespace vesk42 {
 namespace {

@@ -13,6 +13,7 @@
 #include "platform/files.hpp"
 #include "record/result_name.hpp"
 #include "record/result_reader.hpp"
+#include "text/path.hpp"
 
 namespace vesk42 {
 namespace {
@@ -89,8 +90,7 @@ bool read_one(const std::string& file, bool listed, std::string& content, std::o
 /// they are.
 void tell_unfinished(const std::string& file, std::string& content, std::ostream& out,
                      std::ostream& err) {
-  const std::string_view name =
-      std::string_view(file).substr(file.find_last_of(file_system::kSeparators) + 1);
+  const std::string_view name = name_in(file, file_system::kSeparators);
   const std::string_view result = file_system::left_by_a_save(name).value_or("");
   std::string said = "a save " +
                      (result.empty() ? std::string() : "of " + shown_name(result) + " ") +

@@ -8,9 +8,9 @@
 #include <string>
 
 #include "diagnostics/shown_name.hpp"
-#include "record/decimal.hpp"
-#include "record/lowercase.hpp"
-#include "record/utc_time.hpp"
+#include "text/ascii.hpp"
+#include "text/decimal.hpp"
+#include "text/utc_time.hpp"
 
 namespace vesk42 {
 namespace {
@@ -165,17 +165,20 @@ void bands(std::string& page, Scale scale, const std::string& id, const StudySum
                               ? 0.0
                               : static_cast<double>(kBarRoom) * static_cast<double>(records) /
                                     static_cast<double>(whole);
-    const std::int64_t row = static_cast<std::int64_t>(band) * kBarRow;
-    const std::string baseline = count(row + kBarBaseline);
-    page += "<g class='bar'><text x='0' y='" + baseline + "'>" +
-            std::string(name_of(static_cast<Band>(band))) +
-            "</text><rect class='band' data-band='" +
-            std::string(name_of(static_cast<Band>(band))) + "' data-records='" + count(records) +
-            "' x='" + count(kBandNameRoom) + "' y='" + count(row + kBarTop) + "' width='" +
-            fixed(length, 2) + "' height='" + count(kBarHeight) + "' fill='" +
-            std::string(kBandColours[band]) + "'/><text x='" +
-            fixed(kBandNameRoom + kCountGap + length, 2) + "' y='" + baseline + "'>" +
-            count(records) + " (" + percent_of(records, whole) + ")</text></g>\n";
+    const std::int64_t bar_top = static_cast<std::int64_t>(band) * kBarRow;
+    const std::string baseline = count(bar_top + kBarBaseline);
+    const std::string band_name(name_of(static_cast<Band>(band)));
+    page.append("<g class='bar'><text x='0' y='").append(baseline).append("'>").append(band_name);
+    page.append("</text><rect class='band' data-band='").append(band_name);
+    page.append("' data-records='").append(count(records));
+    page.append("' x='").append(count(kBandNameRoom));
+    page.append("' y='").append(count(bar_top + kBarTop));
+    page.append("' width='").append(fixed(length, 2));
+    page.append("' height='").append(count(kBarHeight));
+    page.append("' fill='").append(kBandColours[band]);
+    page.append("'/><text x='").append(fixed(kBandNameRoom + kCountGap + length, 2));
+    page.append("' y='").append(baseline).append("'>").append(count(records));
+    page.append(" (").append(percent_of(records, whole)).append(")</text></g>\n");
   }
   page += "</svg>\n</figure>\n";
   page += "<table class='bands'>\n<caption>" + name + " bands, of the " + count(whole) +

@@ -18,6 +18,7 @@
 #include "platform/linux/calls.hpp"
 #include "platform/linux/descriptor.hpp"
 #include "platform/linux/error_classes.hpp"
+#include "text/utf8.hpp"
 
 namespace vesk42::file_system {
 namespace {
@@ -91,10 +92,6 @@ std::string random_letters() {
     letters += kLetters[r % kLetters.size()];
   }
   return letters;
-}
-
-bool continues_a_character(char c) {
-  return (static_cast<unsigned char>(c) & 0xC0U) == 0x80U;
 }
 
 // "." and random letters, then "." and the target's name, which is cut at its front (between

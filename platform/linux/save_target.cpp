@@ -12,6 +12,7 @@
 #include "platform/internal/save_steps.hpp"
 #include "platform/linux/calls.hpp"
 #include "platform/linux/error_classes.hpp"
+#include "text/path.hpp"
 
 namespace vesk42::file_system {
 namespace {
@@ -19,17 +20,17 @@ namespace {
 // The kernel's own limit on links followed in one path.
 constexpr int kMaxLinks = 40;
 
+// The folder a name is in, "." for a bare name and "/" for one in the root.
 std::string directory_of(const std::string& path) {
-  const auto slash = path.find_last_of('/');
-  if (slash == std::string::npos) {
+  const std::string_view folder = folder_part(path, "/");
+  if (folder.empty()) {
     return ".";
   }
-  return slash == 0 ? "/" : path.substr(0, slash);
+  return folder.size() == 1 ? "/" : std::string(folder.substr(0, folder.size() - 1));
 }
 
 std::string name_of(const std::string& path) {
-  const auto slash = path.find_last_of('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
+  return std::string(name_in(path, "/"));
 }
 
 // Like the kernel's protection of shared sticky folders (a link planted there by another user

@@ -11,13 +11,14 @@ import sys
 
 # Each folder and the folders below it that it may use. main.cpp stands above them all.
 LAYERS = {
-    "platform": set(),
+    "text": set(),
+    "platform": {"text"},
     "questionnaire": set(),
-    "record": {"questionnaire"},
-    "diagnostics": {"platform"},
-    "interview": {"record", "questionnaire", "diagnostics", "platform"},
-    "study": {"record", "questionnaire", "diagnostics", "platform"},
-    "command": {"interview", "study", "record", "questionnaire", "diagnostics", "platform"},
+    "record": {"questionnaire", "text"},
+    "diagnostics": {"platform", "text"},
+    "interview": {"record", "questionnaire", "diagnostics", "platform", "text"},
+    "study": {"record", "questionnaire", "diagnostics", "platform", "text"},
+    "command": {"interview", "study", "record", "questionnaire", "diagnostics", "platform", "text"},
     "main.cpp": {"command", "platform"},
 }
 # The platform's face is the headers at its root; internal/ is what its halves share, and each

@@ -11,7 +11,8 @@ import subprocess
 import sys
 import tempfile
 
-FOLDERS = ("platform", "questionnaire", "record", "diagnostics", "interview", "study", "command")
+FOLDERS = ("text", "platform", "questionnaire", "record", "diagnostics", "interview", "study",
+           "command")
 
 # Where a forbidden line is planted, the line, and the words the check must say of it.
 PLANTS = [
@@ -25,6 +26,7 @@ PLANTS = [
     ("main.cpp", "#if defined(_WIN32)\n#endif", "asks _WIN32"),
     ("record/result_text.cpp", '#include "interview/interview.hpp"', "may not use"),
     ("platform/files.hpp", '#include "record/word.hpp"', "may not use"),
+    ("text/utf8.cpp", '#include "platform/files.hpp"', "may not use"),
 ]
 
 

@@ -1,5 +1,5 @@
 // Saved times in UTC, from the beginning of 64-bit time to its end.
-#include "record/utc_time.hpp"
+#include "text/utc_time.hpp"
 
 #include <cstdint>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // ISO 8601 times in UTC for any moment a file system can hold, independent of the time zone and
 // the locale: the proleptic Gregorian calendar computed in 64 bits, where <chrono>'s years end at
 // 32767.
-#include "record/utc_time.hpp"
+#include "text/utc_time.hpp"
 
 #include <cstdlib>
 
