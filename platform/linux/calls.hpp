@@ -9,8 +9,8 @@
 #include <system_error>
 
 #include "platform/internal/error_of.hpp"
-#include "platform/linux/error_classes.hpp"
 #include "platform/internal/save_steps.hpp"
+#include "platform/linux/error_classes.hpp"
 
 namespace vesk42::file_system {
 
@@ -27,6 +27,14 @@ inline std::error_code removal_refused(int dir_fd, const char* name) {
 inline std::string proc_path(int fd) {
   return "/proc/self/fd/" + std::to_string(fd);
 }
+
+/// Why a name that holds the target's could not be made in the folder `dir_fd`, which is there,
+/// from errno as the creation left it: the file system's refusal of the name (SaveError::
+/// unfit_name) where a plain name can be made there instead, else the error itself.
+std::error_code creation_error(int dir_fd);
+
+/// Twelve letters nobody can guess, from one call to the kernel's random source.
+std::string random_letters();
 
 /// A hidden name beside the target, within its folder, that nobody can guess: "." and the
 /// target's name, cut short (at a character's start) where a long name would not leave room,
