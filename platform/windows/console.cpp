@@ -8,22 +8,18 @@
 #include <windows.h>
 
 #include "platform/internal/save_steps.hpp"
-#include "platform/own_window.hpp"
 #include "platform/utf16.hpp"
+#include "platform/windows/console_of.hpp"
 
 namespace vesk42 {
-namespace {
 
 static_assert(sizeof(wchar_t) == sizeof(char16_t), "Windows' wide characters are UTF-16 units");
 
-// The console behind a descriptor, or none.
 HANDLE console_of(int fd) {
   const auto handle = reinterpret_cast<HANDLE>(::_get_osfhandle(fd));
   DWORD mode = 0;
   return handle != INVALID_HANDLE_VALUE && ::GetConsoleMode(handle, &mode) != 0 ? handle : nullptr;
 }
-
-}  // namespace
 
 ConsoleInput::ConsoleInput() : handle_(console_of(0)) {}
 
@@ -101,42 +97,6 @@ std::error_code ConsoleOutput::show(const std::u16string& text) {
     done += written;
   }
   return {};
-}
-
-bool console_is_its_own() {
-  if (console_of(0) == nullptr || console_of(1) == nullptr || console_of(2) == nullptr) {
-    return false;
-  }
-  // Started from a console program (cmd.exe, PowerShell), the console is shared with it.
-  std::array<DWORD, 2> programs{};
-  return ::GetConsoleProcessList(programs.data(), static_cast<DWORD>(programs.size())) == 1;
-}
-
-void forget_typed_ahead() {
-  if (const HANDLE console = console_of(0)) {
-    ::FlushConsoleInputBuffer(console);
-  }
-}
-
-void wait_for_enter() {
-  const HANDLE console = console_of(0);
-  if (console == nullptr) {
-    return;
-  }
-  for (;;) {
-    std::array<wchar_t, 256> units{};
-    DWORD got = 0;
-    if (::ReadConsoleW(console, units.data(), static_cast<DWORD>(units.size()), &got, nullptr) ==
-        0) {
-      return;
-    }
-    // Nothing read: Ctrl-C cut the read short, and its handler is ending the program.
-    const auto end = units.begin() + got;
-    if (std::find(units.begin(), end, L'\r') != end ||
-        std::find(units.begin(), end, L'\n') != end) {
-      return;
-    }
-  }
 }
 
 }  // namespace vesk42
