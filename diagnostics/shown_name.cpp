@@ -3,7 +3,8 @@
 
 #include <array>
 
-#include "platform/utf16.hpp"
+#include "text/utf16.hpp"
+#include "text/utf8.hpp"
 
 namespace vesk42 {
 namespace {
@@ -41,7 +42,7 @@ bool plain(std::string_view name) {
       return false;
     }
   }
-  return utf16_exact(name).has_value();
+  return is_utf8(name);
 }
 
 // The \uXXXX escape of a direction mark, as the shell's $'...' form writes one.
@@ -101,7 +102,7 @@ std::string shown_name(std::string_view name) {
         ++length;
       }
       const std::string_view character = name.substr(at, length);
-      if (utf16_exact(character).has_value()) {
+      if (is_utf8(character)) {
         out += character;
         at += length;
       } else {

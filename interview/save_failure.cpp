@@ -3,17 +3,18 @@
 
 #include "diagnostics/shown_name.hpp"
 #include "platform/files.hpp"
+#include "text/path.hpp"
 
 namespace vesk42 {
 
 std::string save_failure(std::string_view file, std::error_code error, NamedBy named_by) {
   const std::string shown = shown_name(file);
-  const auto base = file.find_last_of(file_system::kSeparators);
+  const std::string_view folder_given = folder_part(file, file_system::kSeparators);
   // "No such file or directory" does not say which is missing: a name with a folder part whose
   // save finds nothing there lacks the folder.
-  if (error == std::errc::no_such_file_or_directory && base != std::string_view::npos && base > 0) {
-    return "cannot save " + shown + ": the folder " + shown_name(file.substr(0, base)) +
-           " does not exist";
+  if (error == std::errc::no_such_file_or_directory && folder_given.size() > 1) {
+    return "cannot save " + shown + ": the folder " +
+           shown_name(folder_given.substr(0, folder_given.size() - 1)) + " does not exist";
   }
   if (error == std::errc::is_a_directory && named_by == NamedBy::operator_) {
     const std::string folder(file.substr(0, file.find_last_not_of(file_system::kSeparators) + 1));

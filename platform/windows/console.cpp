@@ -8,8 +8,8 @@
 #include <windows.h>
 
 #include "platform/internal/save_steps.hpp"
-#include "platform/utf16.hpp"
 #include "platform/windows/console_of.hpp"
+#include "text/utf16.hpp"
 
 namespace vesk42 {
 

@@ -10,6 +10,7 @@
 #include "platform/internal/save_steps.hpp"
 #include "platform/windows/error_classes.hpp"
 #include "platform/windows/names.hpp"
+#include "text/path.hpp"
 
 namespace vesk42::file_system {
 namespace {
@@ -46,11 +47,11 @@ std::string folded(std::wstring text) {
   return utf8_of(text);
 }
 
-void add_sorted(const std::string& folder_part, std::vector<std::string> names,
+void add_sorted(const std::string& folder, std::vector<std::string> names,
                 std::vector<std::string>& files) {
   std::ranges::sort(names, in_name_order);
   std::ranges::transform(names, std::back_inserter(files),
-                         [&](const std::string& name) { return folder_part + name; });
+                         [&](const std::string& name) { return folder + name; });
 }
 
 }  // namespace
@@ -59,9 +60,8 @@ std::error_code files_named_by(const std::string& argument,
                                const std::function<bool(std::string_view)>& wanted,
                                Listing& listing) {
   listing = Listing{};
-  const auto base = argument.find_last_of(kSeparators);
-  const std::string folder_part = base == std::string::npos ? "" : argument.substr(0, base + 1);
-  if (folder_part.find_first_of("*?") != std::string::npos) {
+  const std::string folder(folder_part(argument, kSeparators));
+  if (folder.find_first_of("*?") != std::string::npos) {
     listing.wildcard = true;  // folders are never expanded: it matches no file
     return {};
   }
@@ -86,7 +86,7 @@ std::error_code files_named_by(const std::string& argument,
         names.push_back(name);
       }
     }
-    add_sorted(folder_part, std::move(names), listing.files);
+    add_sorted(folder, std::move(names), listing.files);
     return {};
   }
   const DWORD attributes = ::GetFileAttributesW(native.c_str());
@@ -114,10 +114,10 @@ std::error_code files_named_by(const std::string& argument,
     }
   }
   std::ranges::sort(listing.left_out, in_name_order);
-  const bool separated = base != std::string::npos && base == argument.size() - 1;
-  const std::string folder = separated ? argument : argument + "\\";
-  add_sorted(folder, std::move(names), listing.files);
-  add_sorted(folder, std::move(unfinished), listing.unfinished);
+  const bool separated = !argument.empty() && name_in(argument, kSeparators).empty();
+  const std::string in_folder = separated ? argument : argument + "\\";
+  add_sorted(in_folder, std::move(names), listing.files);
+  add_sorted(in_folder, std::move(unfinished), listing.unfinished);
   return {};
 }
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "platform/utf16.hpp"
+#include "text/utf16.hpp"
 
 namespace vesk42::file_system {
 namespace {

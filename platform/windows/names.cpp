@@ -7,7 +7,8 @@
 #include "platform/files.hpp"
 #include "platform/internal/error_of.hpp"
 #include "platform/internal/save_steps.hpp"
-#include "platform/utf16.hpp"
+#include "text/path.hpp"
+#include "text/utf16.hpp"
 
 namespace vesk42::file_system {
 namespace {
@@ -52,14 +53,14 @@ std::error_code native_path(const std::string& path, std::wstring& native) {
 }
 
 std::error_code native_file_path(const std::string& path, std::wstring& native) {
-  const auto base = path.find_last_of(kSeparators);
-  const std::string name = base == std::string::npos ? path : path.substr(base + 1);
+  const std::string name(name_in(path, kSeparators));
   if (name.empty() || name == "." || name == "..") {
     return native_path(path, native);
   }
+  const std::string_view folder_given = folder_part(path, kSeparators);
   std::wstring folder;
-  if (const std::error_code error =
-          native_path(base == std::string::npos ? "." : path.substr(0, base + 1), folder)) {
+  if (const std::error_code error = native_path(
+          folder_given.empty() ? std::string(".") : std::string(folder_given), folder)) {
     return error;
   }
   const std::optional<std::u16string> wide_name = utf16_exact(name);

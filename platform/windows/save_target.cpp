@@ -12,6 +12,7 @@
 #include "platform/windows/calls.hpp"
 #include "platform/windows/link_data.hpp"
 #include "platform/windows/names.hpp"
+#include "text/path.hpp"
 
 namespace vesk42::file_system {
 namespace {
@@ -87,9 +88,9 @@ std::optional<LinkText> dangling_link(const std::wstring& native) {
 constexpr int kMostLinks = 40;
 
 void name_parts(Target& target) {
-  const auto base = target.path.find_last_of(kSeparators);
-  target.dir = base == std::string::npos ? "." : target.path.substr(0, base + 1);
-  target.name = base == std::string::npos ? target.path : target.path.substr(base + 1);
+  const std::string_view folder = folder_part(target.path, kSeparators);
+  target.dir = folder.empty() ? "." : std::string(folder);
+  target.name = name_in(target.path, kSeparators);
 }
 
 }  // namespace
@@ -136,8 +137,7 @@ Target find_target(const std::string& path, std::error_code& error) {
       error = error_of(ELOOP);
       return target;
     }
-    const auto base = target.path.find_last_of(kSeparators);
-    const std::string folder = base == std::string::npos ? "" : target.path.substr(0, base + 1);
+    const std::string folder(folder_part(target.path, kSeparators));
     target.path = link->relative ? folder + link->path : link->path;
     name_parts(target);
     if ((error = native_path(target.path, native))) {

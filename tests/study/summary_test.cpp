@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/utf16.hpp"
+#include "text/utf16.hpp"
 #include "questionnaire/scoring.hpp"
 #include "questionnaire/severity.hpp"
 #include "study/summary_page.hpp"

@@ -1,8 +1,10 @@
 // UTF-8 and UTF-16 conversions that never fail: what cannot be converted becomes U+FFFD, as the
 // Unicode standard recommends (one for each maximal ill-formed stretch).
-#include "platform/utf16.hpp"
+#include "text/utf16.hpp"
 
 #include <cstdint>
+
+#include "text/utf8.hpp"
 
 namespace vesk42 {
 namespace {
@@ -44,72 +46,6 @@ void put_utf16(char32_t point, std::u16string& out) {
   }
 }
 
-/// How a UTF-8 sequence that starts with `lead` goes on: how many bytes follow, and the range of
-/// the first of them (which rules out overlong forms, surrogates and points past U+10FFFF).
-struct Lead {
-  int follow;
-  unsigned char low;
-  unsigned char high;
-};
-
-Lead lead_of(unsigned char lead) {
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    return {1, 0x80, 0xBF};
-  }
-  if (lead == 0xE0) {
-    return {2, 0xA0, 0xBF};
-  }
-  if (lead == 0xED) {
-    return {2, 0x80, 0x9F};
-  }
-  if (lead >= 0xE1 && lead <= 0xEF) {
-    return {2, 0x80, 0xBF};
-  }
-  if (lead == 0xF0) {
-    return {3, 0x90, 0xBF};
-  }
-  if (lead == 0xF4) {
-    return {3, 0x80, 0x8F};
-  }
-  if (lead >= 0xF1 && lead <= 0xF3) {
-    return {3, 0x80, 0xBF};
-  }
-  return {-1, 0, 0};  // a continuation byte, or a byte no UTF-8 has
-}
-
-/// One code point decoded from `text` at `at`: -1 where the bytes are not UTF-8.
-struct Decoded {
-  long point;
-  std::size_t next;  ///< where the next one starts
-  bool incomplete;   ///< the text ended in the middle of the sequence
-};
-
-Decoded decode(std::string_view text, std::size_t at) {
-  const auto lead = static_cast<unsigned char>(text[at]);
-  if (lead < 0x80) {
-    return {lead, at + 1, false};
-  }
-  const Lead rule = lead_of(lead);
-  if (rule.follow < 0) {
-    return {-1, at + 1, false};
-  }
-  long point = lead & (0x3F >> rule.follow);
-  std::size_t next = at + 1;
-  for (int i = 0; i < rule.follow; ++i, ++next) {
-    if (next == text.size()) {
-      return {-1, next, true};
-    }
-    const auto byte = static_cast<unsigned char>(text[next]);
-    const unsigned char low = i == 0 ? rule.low : 0x80;
-    const unsigned char high = i == 0 ? rule.high : 0xBF;
-    if (byte < low || byte > high) {
-      return {-1, next, false};
-    }
-    point = (point << 6) | (byte & 0x3F);
-  }
-  return {point, next, false};
-}
-
 }  // namespace
 
 void append_utf8(std::u16string_view text, char16_t& pending, std::string& out, bool final) {
@@ -144,7 +80,7 @@ void append_utf16(std::string_view text, std::string& pending, std::u16string& o
   }
   std::size_t at = 0;
   while (at < text.size()) {
-    const Decoded decoded = decode(text, at);
+    const Utf8Decoded decoded = decode_utf8(text, at);
     if (decoded.incomplete && !final) {
       pending.assign(text.substr(at));  // the rest may come with the next piece
       return;
@@ -161,7 +97,7 @@ void append_utf16(std::string_view text, std::string& pending, std::u16string& o
 std::optional<std::u16string> utf16_exact(std::string_view text) {
   std::u16string out;
   for (std::size_t at = 0; at < text.size();) {
-    const Decoded decoded = decode(text, at);
+    const Utf8Decoded decoded = decode_utf8(text, at);
     if (decoded.point < 0) {
       return std::nullopt;
     }

@@ -1,6 +1,6 @@
 // UTF-16 from the Windows console to UTF-8 and back: names in every script intact, pieces split
 // anywhere, and what is not text shown as U+FFFD instead of lost or passed on broken.
-#include "platform/utf16.hpp"
+#include "text/utf16.hpp"
 
 #include <gtest/gtest.h>
 
