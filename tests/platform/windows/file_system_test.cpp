@@ -1,7 +1,5 @@
 // The Windows file layer in process: the temporary file, the replacement with its retries, and
 // the reasons shown for Windows error codes.
-#include "platform/internal/save_steps.hpp"
-
 #include <array>
 #include <chrono>
 #include <future>
@@ -10,6 +8,9 @@
 #include <windows.h>
 
 #include "platform/atomic_save.hpp"
+#include "platform/file_list.hpp"
+#include "platform/internal/save_steps.hpp"
+#include "platform/windows/calls.hpp"
 #include "platform/windows/error_classes.hpp"
 #include "platform/windows/names.hpp"
 #include "support/scratch_dir.hpp"
@@ -18,6 +19,12 @@ namespace vesk42 {
 namespace {
 
 namespace fs = std::filesystem;
+
+/// The name a hidden path ends in.
+std::string_view name_in_folder(std::string_view path) {
+  return path.substr(path.find_last_of("\\/") + 1);
+}
+
 using testing::kEarlier;
 using testing::read_file;
 using testing::ScratchDir;
@@ -106,6 +113,52 @@ TEST(FileSystem, TheTemporaryFileIsHiddenBesideTheTargetUnsharedAndGoneIfNotPutI
     EXPECT_EQ(::GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
   }
   EXPECT_EQ(dir.entries(), std::vector<std::string>{});
+}
+
+// What a save leaves if it is killed is known as its own by any reader of the folder, and no
+// name it makes for a moment ends as a result's does.
+TEST(FileSystem, TheHiddenNamesAreTheSavesOwnAndNeverEndAsAResult) {
+  ScratchDir dir;
+  std::error_code error;
+  const auto target = file_system::find_target((dir.path() / "p017.txt").string(), error);
+  ASSERT_FALSE(error) << error.message();
+  const std::string hidden(name_in_folder(file_system::hidden_path(target)));
+  EXPECT_EQ(file_system::left_by_a_save(hidden), "p017.txt") << hidden;
+  const std::string probe(name_in_folder(file_system::hidden_probe_path(target)));
+  EXPECT_EQ(file_system::left_by_a_save(probe), "") << probe;
+  EXPECT_FALSE(probe.ends_with(".txt")) << probe;
+}
+
+TEST(FileSystem, RoomIsSetAsideForTheWholeTextAsItIsStored) {
+  ScratchDir dir;
+  std::error_code error;
+  const auto target = file_system::find_target((dir.path() / "p017.txt").string(), error);
+  ASSERT_FALSE(error) << error.message();
+  file_system::WrittenFile file;
+  ASSERT_FALSE(file_system::create_beside(target, file));
+  ASSERT_FALSE(file_system::reserve(file, file_system::stored_size(2808, 104)));
+  const std::vector<std::string> entries = dir.entries();
+  ASSERT_EQ(entries.size(), 1U);
+  EXPECT_EQ(fs::file_size(dir.path() / entries[0]), 2808U + 104U);
+}
+
+// A record saved under the name by another run between the look and the placing is kept; this
+// save fails, and its new file goes.
+TEST(FileSystem, KeepingRecordsMeetsARecordThatCameMeanwhile) {
+  ScratchDir dir;
+  std::error_code error;
+  const auto target = file_system::find_target((dir.path() / "p017.txt").string(), error);
+  ASSERT_FALSE(error) << error.message();
+  {
+    file_system::WrittenFile file;
+    ASSERT_FALSE(file_system::create_beside(target, file));
+    ASSERT_FALSE(file_system::write_all(file.fd, "this run's record", 17));
+    write_file(dir.path() / "p017.txt", "another run's record");
+    EXPECT_EQ(file_system::put_in_place(target, file, Existing::keep),
+              std::error_code(file_system::SaveError::already_exists));
+  }
+  EXPECT_EQ(read_file(dir.path() / "p017.txt"), "another run's record");
+  EXPECT_EQ(dir.entries(), std::vector<std::string>{"p017.txt"});
 }
 
 TEST(FileSystem, ReplacingKeepsTheEarlierFilesAttributes) {
