@@ -20,15 +20,23 @@ namespace {
 
 namespace fs = std::filesystem;
 
-/// The name a hidden path ends in.
-std::string_view name_in_folder(std::string_view path) {
-  return path.substr(path.find_last_of("\\/") + 1);
-}
-
 using testing::kEarlier;
 using testing::read_file;
 using testing::ScratchDir;
 using testing::write_file;
+
+/// The save's target in `dir`, as the save finds it.
+file_system::Target target_in(const ScratchDir& dir, const std::string& name) {
+  std::error_code error;
+  file_system::Target target = file_system::find_target((dir.path() / name).string(), error);
+  EXPECT_FALSE(error) << error.message();
+  return target;
+}
+
+/// The name a hidden path ends in.
+std::string_view name_in_folder(std::string_view path) {
+  return path.substr(path.find_last_of("\\/") + 1);
+}
 
 std::error_code save(const fs::path& target, const std::string& content) {
   return save_atomically(target.string(), Existing::replace,
@@ -96,9 +104,7 @@ TEST(FileSystem, ALongNameIsCutBetweenCharacters) {
 
 TEST(FileSystem, TheTemporaryFileIsHiddenBesideTheTargetUnsharedAndGoneIfNotPutInPlace) {
   ScratchDir dir;
-  std::error_code error;
-  const auto target = file_system::find_target((dir.path() / "result.txt").string(), error);
-  ASSERT_FALSE(error) << error.message();
+  const file_system::Target target = target_in(dir, "result.txt");
   {
     file_system::WrittenFile file;
     ASSERT_FALSE(file_system::create_beside(target, file));
@@ -119,9 +125,7 @@ TEST(FileSystem, TheTemporaryFileIsHiddenBesideTheTargetUnsharedAndGoneIfNotPutI
 // name it makes for a moment ends as a result's does.
 TEST(FileSystem, TheHiddenNamesAreTheSavesOwnAndNeverEndAsAResult) {
   ScratchDir dir;
-  std::error_code error;
-  const auto target = file_system::find_target((dir.path() / "p017.txt").string(), error);
-  ASSERT_FALSE(error) << error.message();
+  const file_system::Target target = target_in(dir, "p017.txt");
   const std::string hidden(name_in_folder(file_system::hidden_path(target)));
   EXPECT_EQ(file_system::left_by_a_save(hidden), "p017.txt") << hidden;
   const std::string probe(name_in_folder(file_system::hidden_probe_path(target)));
@@ -131,9 +135,7 @@ TEST(FileSystem, TheHiddenNamesAreTheSavesOwnAndNeverEndAsAResult) {
 
 TEST(FileSystem, RoomIsSetAsideForTheWholeTextAsItIsStored) {
   ScratchDir dir;
-  std::error_code error;
-  const auto target = file_system::find_target((dir.path() / "p017.txt").string(), error);
-  ASSERT_FALSE(error) << error.message();
+  const file_system::Target target = target_in(dir, "p017.txt");
   file_system::WrittenFile file;
   ASSERT_FALSE(file_system::create_beside(target, file));
   ASSERT_FALSE(file_system::reserve(file, file_system::stored_size(2808, 104)));
@@ -146,9 +148,7 @@ TEST(FileSystem, RoomIsSetAsideForTheWholeTextAsItIsStored) {
 // save fails, and its new file goes.
 TEST(FileSystem, KeepingRecordsMeetsARecordThatCameMeanwhile) {
   ScratchDir dir;
-  std::error_code error;
-  const auto target = file_system::find_target((dir.path() / "p017.txt").string(), error);
-  ASSERT_FALSE(error) << error.message();
+  const file_system::Target target = target_in(dir, "p017.txt");
   {
     file_system::WrittenFile file;
     ASSERT_FALSE(file_system::create_beside(target, file));
