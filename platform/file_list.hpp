@@ -18,8 +18,8 @@ struct Listing {
   /// wanted; on Windows, the regular files a wildcard in the last part matches, by their long
   /// names. Each is the argument's folder part joined with the name, in name order.
   std::vector<std::string> files;
-  /// A folder's other regular files, by name, but for hidden ones and the system's own
-  /// (desktop.ini, Thumbs.db): left out, and told so.
+  /// A folder's other regular files, but for hidden ones and the system's own (desktop.ini,
+  /// Thumbs.db), joined with the folder as `files` are: left out, and told so.
   std::vector<std::string> left_out;
   /// A folder's files under the names a save gives its files for a moment (`left_by_a_save`),
   /// joined with the folder as `files` are: a save under way, or one that never finished.

@@ -59,8 +59,10 @@ bool read_one(const std::string& file, bool listed, std::string& content, std::o
     if (content.empty()) {
       // Another run's claim on its name while it saves, or what a killed run left: no record,
       // and nothing wrong with the study.
-      tell_about(out, err, file,
-                 "empty: a save " + std::string(kUnfinishedSave) + "; no record in it; left out");
+      const std::string reason =
+          "empty: a save " + std::string(kUnfinishedSave) + "; no record in it; left out";
+      tell_about(out, err, file, reason);
+      visitor.left_out(file, reason);
       return true;
     }
     RunRecord record;
@@ -89,7 +91,7 @@ bool read_one(const std::string& file, bool listed, std::string& content, std::o
 /// renaming the file recovers. It is no result of the study: the table and its status stay as
 /// they are.
 void tell_unfinished(const std::string& file, std::string& content, std::ostream& out,
-                     std::ostream& err) {
+                     std::ostream& err, const StudyVisitor& visitor) {
   const std::string_view name = name_in(file, file_system::kSeparators);
   const std::string_view result = file_system::left_by_a_save(name).value_or("");
   std::string said = "a save " +
@@ -111,23 +113,27 @@ void tell_unfinished(const std::string& file, std::string& content, std::ostream
     said += "; too large to read";
   }
   tell_about(out, err, file, said);
+  visitor.left_out(file, said);
 }
 
 /// Tells what a folder held beside its results; false where it held none.
 bool tell_about_folder(const std::string& folder, const file_system::Listing& listing,
-                       std::ostream& out, std::ostream& err) {
+                       std::ostream& out, std::ostream& err, const StudyVisitor& visitor) {
   // Nothing a folder holds is left out unsaid: a record saved without ".txt" is still a record.
   if (!listing.left_out.empty()) {
+    const std::string reason = "left out, not named *" + std::string(kResultEnding);
     std::string names;
-    for (const std::string& name : listing.left_out) {
-      names += (names.empty() ? "" : ", ") + shown_name(name);
+    for (const std::string& file : listing.left_out) {
+      names += (names.empty() ? "" : ", ") + shown_name(name_in(file, file_system::kSeparators));
+      visitor.left_out(file, reason);
     }
-    tell_about(out, err, folder,
-               "left out, not named *" + std::string(kResultEnding) + ": " + names);
+    tell_about(out, err, folder, reason + ": " + names);
   }
   if (listing.files.empty()) {
-    tell_about(out, err, folder,
-               "no result file (*" + std::string(kResultEnding) + ") in this folder");
+    const std::string reason =
+        "no result file (*" + std::string(kResultEnding) + ") in this folder";
+    tell_about(out, err, folder, reason);
+    visitor.unread(folder, reason);
     return false;
   }
   return true;
@@ -146,6 +152,7 @@ int read_study(const std::vector<std::string>& arguments, std::ostream& out, std
     if (const std::error_code error =
             file_system::files_named_by(argument, named_as_result, listing)) {
       tell_about(out, err, argument, error.message());
+      visitor.unread(argument, error.message());
       status = 1;
       continue;
     }
@@ -156,13 +163,15 @@ int read_study(const std::vector<std::string>& arguments, std::ostream& out, std
       }
     }
     for (const std::string& file : listing.unfinished) {
-      tell_unfinished(file, content, out, err);
+      tell_unfinished(file, content, out, err, visitor);
     }
     if (listing.wildcard && listing.files.empty()) {
-      tell_about(out, err, argument, "matches no file");
+      const std::string reason = "matches no file";
+      tell_about(out, err, argument, reason);
+      visitor.unread(argument, reason);
       status = 1;
     }
-    if (listing.folder && !tell_about_folder(argument, listing, out, err)) {
+    if (listing.folder && !tell_about_folder(argument, listing, out, err, visitor)) {
       status = 1;
     }
   }

@@ -19,8 +19,15 @@ struct StudyVisitor {
   std::function<void(const std::string& file, const RunRecord& record,
                      std::optional<std::int64_t> saved)>
       record;
-  /// A file that holds no record it could take: `reason` is what was told on the standard error.
-  std::function<void(const std::string& file, const std::string& reason)> unread;
+  /// A file, or a name given, that should have held a record and did not: `reason` is what was
+  /// told of it on the standard error, and the reading ends with status 1.
+  std::function<void(const std::string& file, const std::string& reason)> unread =
+      [](const std::string&, const std::string&) {};
+  /// A file passed over as no fault of the study's, told on the standard error in `reason`: an
+  /// empty claim, what a save under way (or one that never finished) left, a file not named
+  /// *.txt in a folder.
+  std::function<void(const std::string& file, const std::string& reason)> left_out =
+      [](const std::string&, const std::string&) {};
 };
 
 /// Reads each saved result that `arguments` name: a folder stands for the *.txt files in it, and

@@ -1,6 +1,7 @@
-// What a study's summary page shows, gathered record by record in counters of a fixed size: the
-// bands, the spread of the scores and each scale's internal consistency over the complete
-// records, and the records set aside, by file name.
+// What a study's summary page shows, gathered record by record in sums of a fixed size: the
+// bands, the spread of the scores, each scale's and each item's consistency and the scales'
+// correlations over the complete records; and, by file name, the records set aside, the records
+// read twice and every file that held no record.
 #pragma once
 
 #include <array>
@@ -9,15 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "questionnaire/answer_legend.hpp"
-#include "questionnaire/item_bank.hpp"
-#include "questionnaire/severity.hpp"
 #include "record/run_record.hpp"
+#include "study/records_seen.hpp"
+#include "study/running_sums.hpp"
 
 namespace vesk42 {
-
-/// The highest score a scale of complete records can reach: 14 items of at most 3.
-inline constexpr int kTopScore = static_cast<int>(kItemsPerScale) * kHighestRating;
 
 /// A record left out of every figure, and why.
 struct SetAside {
@@ -26,66 +23,83 @@ struct SetAside {
   std::vector<int> out_of_range;  ///< the items answered outside 0 to 3
 };
 
-/// A file that held no record the study could take, and the reason told for it.
-struct Unread {
+/// A file whose record was counted already, from another file.
+struct ReadTwice {
+  std::string file;
+  std::string first;  ///< the file it was counted from
+};
+
+/// A file or a name given that held no record the study could take, and what was told of it.
+struct NotCounted {
   std::string file;
   std::string reason;
+  /// It should have held a record: the reading ends with status 1. Otherwise it was passed over
+  /// as no fault of the study's.
+  bool fault;
 };
 
-/// One scale over the complete records.
-struct ScaleFigures {
-  std::array<std::int64_t, kBandCount> bands{};
-  std::array<std::int64_t, kTopScore + 1> histogram{};
-  // Running sums for the mean, the spread and Cronbach's alpha: of the scale's score, and of
-  // each of its items' answers, and of their squares.
-  std::int64_t sum = 0;
-  std::int64_t sum_of_squares = 0;
-  std::array<std::int64_t, kItemsPerScale> item_sums{};
-  std::array<std::int64_t, kItemsPerScale> item_sums_of_squares{};
+/// Two scales, by their places in the order of the results.
+struct ScalePair {
+  Scale first;
+  Scale second;
 };
 
-/// Statistics of one scale's scores, where there are records enough to give them.
-struct Spread {
-  double mean;
-  std::optional<double> standard_deviation;  ///< with n - 1; none below two records
-  double median;
-  double lower_quartile;  ///< inclusive quartiles, as spreadsheets' QUARTILE.INC
-  double upper_quartile;
-};
+/// Every pair of the three scales, in the order of the results.
+inline constexpr std::array<ScalePair, 3> kScalePairs{{{Scale::Depression, Scale::Stress},
+                                                       {Scale::Depression, Scale::Anxiety},
+                                                       {Scale::Stress, Scale::Anxiety}}};
 
 class StudySummary {
  public:
-  void add(const std::string& file, const RunRecord& record, std::optional<std::int64_t> saved);
-  void unread(const std::string& file, const std::string& reason);
+  /// A summary of the files and folders `given`, as they were typed.
+  explicit StudySummary(std::vector<std::string> given = {}) : given_(std::move(given)) {}
 
+  /// Counts the record read from `file`. Where the same record was counted already, from
+  /// another file, it is set aside and that file is returned.
+  std::optional<std::string> add(const std::string& file, const RunRecord& record,
+                                 std::optional<std::int64_t> saved);
+  /// A file that should have held a record and could not be read as one.
+  void unread(const std::string& file, const std::string& reason);
+  /// A file passed over without a fault: an empty claim, a save under way, one not named *.txt.
+  void left_out(const std::string& file, const std::string& reason);
+
+  const std::vector<std::string>& given() const { return given_; }
+  /// The records counted, each once: complete and set aside.
   std::int64_t records() const { return records_; }
   std::int64_t complete() const { return complete_; }
   std::int64_t ended_early() const { return ended_early_; }
   std::int64_t off_the_legend() const { return off_the_legend_; }
-  const std::vector<Unread>& unread_files() const { return unread_; }
   const std::vector<SetAside>& set_aside() const { return set_aside_; }
+  const std::vector<ReadTwice>& read_twice() const { return read_twice_; }
+  /// Every file and name given that held no record, in the order they were told.
+  const std::vector<NotCounted>& not_counted() const { return not_counted_; }
+  std::int64_t unread_count() const { return unread_; }
+  std::int64_t left_out_count() const {
+    return static_cast<std::int64_t>(not_counted_.size()) - unread_;
+  }
   std::optional<std::int64_t> earliest_saved() const { return earliest_; }
   std::optional<std::int64_t> latest_saved() const { return latest_; }
   const ScaleFigures& figures(Scale scale) const {
     return scales_[static_cast<std::size_t>(scale)];
   }
-
-  /// The scale's scores spread, or nothing without a complete record.
-  std::optional<Spread> spread(Scale scale) const;
-  /// Cronbach's alpha of the scale's 14 items over the complete records: nothing below two
-  /// records, or where the scale's totals do not vary.
-  std::optional<double> alpha(Scale scale) const;
+  /// The sum over the complete records of the products of the pair's scores.
+  std::int64_t sum_of_products(std::size_t pair) const { return products_[pair]; }
 
  private:
+  std::vector<std::string> given_;
+  RecordsSeen seen_;
   std::int64_t records_ = 0;
   std::int64_t complete_ = 0;
   std::int64_t ended_early_ = 0;
   std::int64_t off_the_legend_ = 0;
-  std::vector<Unread> unread_;
   std::vector<SetAside> set_aside_;
+  std::vector<ReadTwice> read_twice_;
+  std::vector<NotCounted> not_counted_;
+  std::int64_t unread_ = 0;
   std::optional<std::int64_t> earliest_;
   std::optional<std::int64_t> latest_;
   std::array<ScaleFigures, kScaleCount> scales_{};
+  std::array<std::int64_t, kScalePairs.size()> products_{};
 };
 
 }  // namespace vesk42

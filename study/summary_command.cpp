@@ -1,6 +1,8 @@
 // `--summary`: every record counted as it is read, and the page written once all are read.
 #include "study/summary_command.hpp"
 
+#include "diagnostics/shown_name.hpp"
+#include "diagnostics/tell.hpp"
 #include "study/study_reader.hpp"
 #include "study/summary.hpp"
 #include "study/summary_page.hpp"
@@ -8,12 +10,20 @@
 namespace vesk42 {
 
 int run_summary(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
-  StudySummary summary;
+  StudySummary summary(arguments);
   StudyVisitor visitor;
   visitor.record = [&](const std::string& file, const RunRecord& record,
-                       std::optional<std::int64_t> saved) { summary.add(file, record, saved); };
+                       std::optional<std::int64_t> saved) {
+    // A copy of a record is no fault of the study's, and --table keeps its row: a note.
+    if (const std::optional<std::string> first = summary.add(file, record, saved)) {
+      tell(out, err, shown_name(file) + ": same record as " + shown_name(*first) + "; counted once");
+    }
+  };
   visitor.unread = [&](const std::string& file, const std::string& reason) {
     summary.unread(file, reason);
+  };
+  visitor.left_out = [&](const std::string& file, const std::string& reason) {
+    summary.left_out(file, reason);
   };
   const int status = read_study(arguments, out, err, visitor);
   write_summary_page(out, summary);

@@ -3,15 +3,10 @@
 #pragma once
 
 #include <ostream>
-#include <string>
-#include <string_view>
 
 #include "study/summary.hpp"
 
 namespace vesk42 {
-
-/// `text` with the characters HTML gives a meaning (& < > " ') written as references.
-std::string escaped_for_html(std::string_view text);
 
 /// Writes the page for `summary`. The same records give the same bytes: the page holds no time
 /// of its making, and names no respondent.

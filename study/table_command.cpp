@@ -16,7 +16,6 @@ int run_table(const std::vector<std::string>& arguments, std::ostream& out, std:
     // On its way at once: a later file that fails, or never ends, costs this row nothing.
     out.flush();
   };
-  visitor.unread = [](const std::string&, const std::string&) {};
   return read_study(arguments, out, err, visitor);
 }
 

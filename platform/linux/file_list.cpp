@@ -39,6 +39,7 @@ std::error_code files_named_by(const std::string& argument,
   }
   std::vector<std::string> names;
   std::vector<std::string> unfinished;
+  std::vector<std::string> left_out;
   errno = 0;
   while (const dirent* entry = ::readdir(dir.get())) {
     const std::string_view name(entry->d_name);
@@ -54,7 +55,7 @@ std::error_code files_named_by(const std::string& argument,
       } else if (wanted(name)) {
         names.emplace_back(name);
       } else {
-        listing.left_out.emplace_back(name);
+        left_out.emplace_back(name);
       }
     }
     errno = 0;
@@ -63,11 +64,12 @@ std::error_code files_named_by(const std::string& argument,
     return last_error();
   }
   std::ranges::sort(names, in_name_order);
-  std::ranges::sort(listing.left_out, in_name_order);
+  std::ranges::sort(left_out, in_name_order);
   std::ranges::sort(unfinished, in_name_order);
   const auto in_folder = [&](const std::string& name) { return joined(argument, name); };
   std::ranges::transform(names, std::back_inserter(listing.files), in_folder);
   std::ranges::transform(unfinished, std::back_inserter(listing.unfinished), in_folder);
+  std::ranges::transform(left_out, std::back_inserter(listing.left_out), in_folder);
   return {};
 }
 

@@ -99,6 +99,7 @@ std::error_code files_named_by(const std::string& argument,
     return error;
   }
   std::vector<std::string> unfinished;
+  std::vector<std::string> left_out;
   for (const ListedFile& file : found) {
     const std::string name = utf8_of(file.name);
     // A hidden file is nobody's result, whatever it is named, but for what a save leaves, which
@@ -110,14 +111,14 @@ std::error_code files_named_by(const std::string& argument,
     } else if (wanted(name)) {
       names.push_back(name);
     } else {
-      listing.left_out.push_back(name);
+      left_out.push_back(name);
     }
   }
-  std::ranges::sort(listing.left_out, in_name_order);
   const bool separated = !argument.empty() && name_in(argument, kSeparators).empty();
   const std::string in_folder = separated ? argument : argument + "\\";
   add_sorted(in_folder, std::move(names), listing.files);
   add_sorted(in_folder, std::move(unfinished), listing.unfinished);
+  add_sorted(in_folder, std::move(left_out), listing.left_out);
   return {};
 }
 

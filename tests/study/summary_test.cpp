@@ -1,6 +1,9 @@
 // The summary's figures for small studies worked out by hand, and the page's words for them.
 #include "study/summary.hpp"
 
+#include "study/scale_statistics.hpp"
+
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <sstream>
 #include <utility>
@@ -10,6 +13,7 @@
 #include "questionnaire/scoring.hpp"
 #include "questionnaire/severity.hpp"
 #include "study/summary_page.hpp"
+#include "text/ascii.hpp"
 
 namespace vesk42 {
 namespace {
@@ -45,14 +49,14 @@ TEST(StudySummary, ThreeRecordsOfOneAnswerEach) {
   EXPECT_EQ(depression.histogram[0], 1);
   EXPECT_EQ(depression.histogram[14], 1);
   EXPECT_EQ(depression.histogram[28], 1);
-  const Spread spread = *summary.spread(Scale::Depression);
+  const Spread spread = *spread_of(summary.complete(), depression);
   EXPECT_DOUBLE_EQ(spread.mean, 14.0);
-  EXPECT_DOUBLE_EQ(*spread.standard_deviation, 14.0);  // sqrt((196 + 0 + 196) / 2)
+  EXPECT_DOUBLE_EQ(*spread.standard_deviation.value, 14.0);  // sqrt((196 + 0 + 196) / 2)
   EXPECT_DOUBLE_EQ(spread.median, 14.0);
   EXPECT_DOUBLE_EQ(spread.lower_quartile, 7.0);   // halfway between 0 and 14
   EXPECT_DOUBLE_EQ(spread.upper_quartile, 21.0);  // halfway between 14 and 28
   // Every item rises and falls with its scale: as consistent as a scale can be.
-  EXPECT_DOUBLE_EQ(*summary.alpha(Scale::Depression), 1.0);
+  EXPECT_DOUBLE_EQ(*alpha_of(summary.complete(), depression).value, 1.0);
   EXPECT_EQ(summary.earliest_saved(), 0);
   EXPECT_EQ(summary.latest_saved(), 2);
 }
@@ -65,9 +69,9 @@ TEST(StudySummary, AlphaOfTwoRecordsWorkedOutByHand) {
   StudySummary summary;
   summary.add("a.txt", record_of(first), std::nullopt);
   summary.add("b.txt", record_of(all(1)), std::nullopt);
-  EXPECT_NEAR(*summary.alpha(Scale::Depression), 0.9256198347107438, 1e-12);
-  // The other scales never vary: no alpha for them.
-  EXPECT_FALSE(summary.alpha(Scale::Anxiety));
+  EXPECT_NEAR(*alpha_of(2, summary.figures(Scale::Depression)).value, 0.9256198347107438, 1e-12);
+  // The other scales never vary: no alpha for them, and the reason why.
+  EXPECT_EQ(alpha_of(2, summary.figures(Scale::Anxiety)).why, Unknown::scores_never_vary);
 }
 
 TEST(StudySummary, RecordsSetAsideAreInNoFigure) {
@@ -89,12 +93,44 @@ TEST(StudySummary, RecordsSetAsideAreInNoFigure) {
   EXPECT_EQ(summary.off_the_legend(), 1);
   EXPECT_EQ(summary.figures(Scale::Depression).histogram[14], 1);
   EXPECT_EQ(summary.figures(Scale::Depression).sum, 14);
+  EXPECT_EQ(summary.figures(Scale::Depression).item_products[0], 14);
+  EXPECT_EQ(summary.sum_of_products(0), 14 * 0);
   ASSERT_EQ(summary.set_aside().size(), 2U);
   EXPECT_EQ(summary.set_aside()[0].stopped_at, 5);
   EXPECT_EQ(summary.set_aside()[1].out_of_range, (std::vector<int>{1, 41}));
   // One complete record: a mean and a median, but no spread or alpha to speak of.
-  EXPECT_FALSE(summary.spread(Scale::Depression)->standard_deviation);
-  EXPECT_FALSE(summary.alpha(Scale::Depression));
+  EXPECT_FALSE(spread_of(1, summary.figures(Scale::Depression))->standard_deviation.value);
+  EXPECT_FALSE(alpha_of(1, summary.figures(Scale::Depression)).value);
+}
+
+TEST(StudySummary, ARecordReadTwiceCountsOnceAndIsNamedWithItsFirstFile) {
+  StudySummary summary;
+  RunRecord ended = record_of(all(2));
+  ended.stopped = EarlyEnd{9, StopReason::input_ended, 0};
+  EXPECT_EQ(summary.add("p003.txt", record_of(all(1)), 100), std::nullopt);
+  EXPECT_EQ(summary.add("p004.txt", ended, 200), std::nullopt);
+  EXPECT_EQ(summary.add("p007.txt", record_of(all(1)), 300), "p003.txt");
+  EXPECT_EQ(summary.add("p008.txt", ended, 400), "p004.txt");
+  EXPECT_EQ(summary.records(), 2);
+  EXPECT_EQ(summary.complete(), 1);
+  EXPECT_EQ(summary.ended_early(), 1);
+  EXPECT_EQ(summary.figures(Scale::Depression).sum, 14);
+  EXPECT_EQ(summary.latest_saved(), 200) << "a copy's time is no record's";
+  ASSERT_EQ(summary.read_twice().size(), 2U);
+  EXPECT_EQ(summary.read_twice()[0].file, "p007.txt");
+  EXPECT_EQ(summary.read_twice()[0].first, "p003.txt");
+  std::ostringstream page;
+  write_summary_page(page, summary);
+  EXPECT_NE(page.str().find("<tr><td><span class='file'>p007.txt</span></td><td><span "
+                            "class='file'>p003.txt</span></td></tr>"),
+            std::string::npos);
+}
+
+/// The page of `summary`.
+std::string page_of(const StudySummary& summary) {
+  std::ostringstream page;
+  write_summary_page(page, summary);
+  return page.str();
 }
 
 TEST(SummaryPage, PercentagesAreOfTheCompleteRecordsAndSaySo) {
@@ -104,17 +140,195 @@ TEST(SummaryPage, PercentagesAreOfTheCompleteRecordsAndSaySo) {
   RunRecord ended = record_of(all(0));
   ended.stopped = EarlyEnd{1, StopReason::input_ended, 0};
   summary.add("ended.txt", ended, std::nullopt);
-  std::ostringstream page;
-  write_summary_page(page, summary);
-  const std::string text = page.str();
-  EXPECT_NE(text.find("<caption>Depression bands, of the 2 complete records</caption>"),
+  const std::string text = page_of(summary);
+  EXPECT_NE(text.find("<caption>The three scales over the 2 complete records</caption>"),
             std::string::npos);
-  EXPECT_NE(text.find("<tr><th scope='row'>Normal</th><td class='number'>1</td>"
-                      "<td class='number'>50.0 %</td></tr>"),
+  // Depression: one Normal and one Moderate; Stress and Anxiety both Normal.
+  EXPECT_NE(text.find("<tr><th scope='row'>Normal</th><td class='number'>1 (50.0 %)</td>"
+                      "<td class='number'>2 (100.0 %)</td><td class='number'>2 (100.0 %)</td>"
+                      "</tr>"),
             std::string::npos)
       << "a percentage over every record read, set-aside ones too";
-  EXPECT_NE(text.find("<th scope='row'>Cronbach's alpha</th><td class='number'>1.000</td>"),
+  EXPECT_NE(text.find("<th scope='row'>Cronbach’s alpha</th><td class='number'>1.000</td>"),
             std::string::npos);
+}
+
+/// Where each of `needles` is first found in `text`, in their order.
+std::vector<std::size_t> places(const std::string& text, const std::vector<std::string>& needles) {
+  std::vector<std::size_t> found;
+  for (const std::string& needle : needles) {
+    found.push_back(text.find(needle));
+  }
+  return found;
+}
+
+TEST(SummaryPage, TheScalesComeInTheOrderOfTheScreenAndTheRecordEverywhere) {
+  StudySummary summary;
+  summary.add("p1.txt", record_of(all(1), 2), std::nullopt);
+  summary.add("p2.txt", record_of(all(2), 1), std::nullopt);
+  const std::string text = page_of(summary);
+  const std::vector<std::vector<std::string>> in_order{
+      {"<section class='scale' id='depression'>", "<section class='scale' id='stress'>",
+       "<section class='scale' id='anxiety'>"},
+      {"<th scope='col'>Depression</th><th scope='col'>Stress</th><th scope='col'>Anxiety</th>"},
+      {"data-scale='Depression' data-band='Normal'", "data-scale='Stress' data-band='Normal'",
+       "data-scale='Anxiety' data-band='Normal'"},
+      {"Depression and Stress", "Depression and Anxiety", "Stress and Anxiety"},
+      {"<th scope='row'>Depression</th><td>Q3, Q5", "<th scope='row'>Stress</th><td>Q1, Q6",
+       "<th scope='row'>Anxiety</th><td>Q2, Q4"},
+  };
+  for (const std::vector<std::string>& needles : in_order) {
+    const std::vector<std::size_t> found = places(text, needles);
+    EXPECT_EQ(std::ranges::count(found, std::string::npos), 0) << needles.front();
+    EXPECT_TRUE(std::ranges::is_sorted(found)) << needles.front();
+  }
+}
+
+TEST(SummaryPage, AStudyOfFewRecordsIsCautionedAndANegativeAlphaIsSaidToBeOne) {
+  struct Case {
+    int records;
+    bool cautioned;
+  };
+  for (const Case c : {Case{1, true}, Case{9, true}, Case{10, false}, Case{40, false}}) {
+    StudySummary summary;
+    for (int i = 0; i < c.records; ++i) {
+      RunRecord record = record_of(all(i % 4));
+      record.respondent.first_name = "Resp" + std::to_string(i);  // each a record of its own
+      summary.add("p" + std::to_string(i) + ".txt", record, std::nullopt);
+    }
+    const std::string text = page_of(summary);
+    EXPECT_EQ(text.find("<p class='caution'>") != std::string::npos, c.cautioned) << c.records;
+  }
+  // Seven Depression items rise as the other seven fall: the items work against each other.
+  StudySummary against;
+  for (const std::int32_t x : {0, 1, 2}) {
+    std::array<std::int32_t, kItemsPerScale> answers{};
+    for (std::size_t i = 0; i < kItemsPerScale; ++i) {
+      answers[i] = i < 7 ? x : (i == kItemsPerScale - 1 ? 0 : 3 - x);
+    }
+    against.add("p" + std::to_string(x) + ".txt", record_of(answers), std::nullopt);
+  }
+  const double alpha = *alpha_of(3, against.figures(Scale::Depression)).value;
+  ASSERT_LT(alpha, 0);
+  const std::string text = page_of(against);
+  EXPECT_NE(text.find("Depression: alpha is negative (−"), std::string::npos);
+  EXPECT_NE(text.find("do not hang together in this sample"), std::string::npos);
+}
+
+TEST(SummaryPage, NoFigureIsEverNaNOrAnEmptyCellHoweverFewTheRecords) {
+  const auto with = [](int records) {
+    StudySummary summary;
+    for (int i = 0; i < records; ++i) {
+      summary.add("p" + std::to_string(i) + ".txt", record_of(all(1), i % 2), std::nullopt);
+    }
+    return page_of(summary);
+  };
+  for (const int records : {0, 1, 2, 3}) {
+    const std::string text = with(records);
+    for (const std::string_view wrong : {"nan", "inf", "<td class='number'></td>", "<td></td>"}) {
+      EXPECT_EQ(text.find(wrong), std::string::npos) << records << " records: " << wrong;
+    }
+  }
+  EXPECT_NE(with(0).find("none: no complete record"), std::string::npos);
+  EXPECT_NE(with(1).find("none: fewer than 2 complete records"), std::string::npos);
+  // Two records that differ but in Depression: its items are answered alike, its score never
+  // varies.
+  EXPECT_NE(with(2).find("none: every complete record answers Q3 alike"), std::string::npos);
+  EXPECT_NE(with(2).find("none: every complete record has the same Depression score"),
+            std::string::npos);
+}
+
+TEST(SummaryPage, EveryFileGivenIsOnThePageAndTheCountsAddUpToThem) {
+  StudySummary summary({"study", "missing.txt"});
+  summary.add("study/p1.txt", record_of(all(1)), std::nullopt);
+  summary.add("study/p2.txt", record_of(all(1)), std::nullopt);
+  summary.unread("study/notes.txt", "not a result file (line 1: ...); left out");
+  summary.unread("missing.txt", "No such file or directory");
+  summary.left_out("study/p3.txt", "empty: a save under way, or one that never finished; no "
+                                   "record in it; left out");
+  summary.left_out("study/plan.doc", "left out, not named *.txt");
+  const std::string text = page_of(summary);
+  EXPECT_NE(text.find("<p class='read'>Read: <span class='file'>study</span>, <span "
+                      "class='file'>missing.txt</span>."),
+            std::string::npos);
+  for (const std::string_view row :
+       {"<tr><td><span class='file'>study/notes.txt</span></td><td>could not be read</td>",
+        "<tr><td><span class='file'>missing.txt</span></td><td>could not be read</td>",
+        "<tr><td><span class='file'>study/p3.txt</span></td><td>left out</td><td>empty: a save",
+        "<tr><td><span class='file'>study/plan.doc</span></td><td>left out</td><td>left out, "
+        "not named *.txt</td>"}) {
+    EXPECT_NE(text.find(row), std::string::npos) << row;
+  }
+  for (const std::string_view count :
+       {"Complete records</th><td class='number'>1<",
+        "Files whose record was counted already</th><td class='number'>1<",
+        "Files and names that could not be read</th><td class='number'>2<",
+        "Files left out</th><td class='number'>2<", "In all</th><td class='number'>6<"}) {
+    EXPECT_NE(text.find(count), std::string::npos) << count;
+  }
+}
+
+TEST(SummaryPage, TheRecordsAtEachScoreAreFoldedAwayAndTheHistogramHasACountAxis) {
+  StudySummary summary;
+  for (int i = 0; i < 7; ++i) {
+    RunRecord record = record_of(all(1), i % 4);
+    record.respondent.first_name = "Resp" + std::to_string(i);
+    summary.add("p" + std::to_string(i) + ".txt", record, std::nullopt);
+  }
+  const std::string text = page_of(summary);
+  // Closed by default, saying what it holds.
+  EXPECT_NE(text.find("<details>\n<summary>Depression scores as a table: the complete records "
+                      "at each score, 0 to 42, and its band</summary>\n<table class='histogram'>"),
+            std::string::npos);
+  EXPECT_EQ(text.find("<details open"), std::string::npos);
+  // Seven records at one Depression score: ticks of whole numbers, 0 to 8 in steps of 2.
+  const std::size_t section = text.find("<section class='scale' id='depression'>");
+  const std::string depression = text.substr(section, text.find("</section>", section) - section);
+  for (const std::string_view tick : {"data-count='0'", "data-count='2'", "data-count='4'",
+                                      "data-count='6'", "data-count='8'"}) {
+    EXPECT_NE(depression.find(tick), std::string::npos) << tick;
+  }
+  EXPECT_EQ(depression.find("data-count='10'"), std::string::npos);
+  EXPECT_EQ(depression.find("data-count='1'"), std::string::npos);
+}
+
+/// The numbers in `svg`'s attribute `name` of each element that starts with `element`.
+std::vector<double> attributes(const std::string& svg, std::string_view element,
+                               std::string_view name) {
+  std::vector<double> values;
+  for (std::size_t at = 0; (at = svg.find(element, at)) != std::string::npos; ++at) {
+    const std::size_t end = svg.find('>', at);
+    const std::size_t value = svg.find(" " + std::string(name) + "='", at);
+    if (value < end) {
+      values.push_back(std::stod(svg.substr(value + name.size() + 3)));
+    }
+  }
+  return values;
+}
+
+TEST(SummaryPage, NoBandsLimitOrShadeEdgeFallsOnAColumn) {
+  StudySummary summary;
+  summary.add("p1.txt", record_of(all(1), 1), std::nullopt);
+  const std::string text = page_of(summary);
+  for (const Scale scale : kResultOrder) {
+    const std::string id = "<section class='scale' id='" + lowercase(name_of(scale)) + "'>";
+    const std::size_t section = text.find(id);
+    const std::string svg = text.substr(section, text.find("</svg>", text.find("histogram", section)) - section);
+    const std::vector<double> xs = attributes(svg, "<rect class='score'", "x");
+    const std::vector<double> widths = attributes(svg, "<rect class='score'", "width");
+    ASSERT_EQ(xs.size(), static_cast<std::size_t>(kTopScore + 1));
+    std::vector<double> edges = attributes(svg, "<line class='limit'", "x1");
+    for (const double x : attributes(svg, "<rect class='band-area'", "x")) {
+      edges.push_back(x);
+    }
+    ASSERT_EQ(edges.size(), 2 * kBandCount - 1);
+    for (const double edge : edges) {
+      for (std::size_t i = 0; i < xs.size(); ++i) {
+        EXPECT_FALSE(edge >= xs[i] && edge <= xs[i] + widths[i])
+            << name_of(scale) << ": an edge at " << edge << " on the column of " << i;
+      }
+    }
+  }
 }
 
 TEST(SummaryPage, ANameFromAFileIsTextAndNothingElse) {
@@ -189,9 +403,9 @@ TEST(SummaryPage, EachBandLimitIsNamedByTheBandItBegins) {
     const int score = std::stoi(text.substr(from));
     const std::size_t label = text.find("'>", text.find("<text", from)) + 2;
     const std::string named = text.substr(label, text.find("</text>", label) - label);
-    const std::size_t section = text.rfind("<section id='", at);
-    const std::string scale =
-        text.substr(section + 13, text.find('\'', section + 13) - section - 13);
+    constexpr std::string_view kSection = "<section class='scale' id='";
+    const std::size_t section = text.rfind(kSection, at) + kSection.size();
+    const std::string scale = text.substr(section, text.find('\'', section) - section);
     const Scale which = scale == "depression" ? Scale::Depression
                         : scale == "anxiety"  ? Scale::Anxiety
                                               : Scale::Stress;

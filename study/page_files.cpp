@@ -1,0 +1,94 @@
+// The page's lists of files by name: the records set aside and why, the records read twice, and
+// every file and name given that held no record, with what the standard error told of it.
+#include "study/html.hpp"
+#include "study/page_parts.hpp"
+
+namespace vesk42::page {
+namespace {
+
+std::string items(const std::vector<int>& numbers) {
+  std::string text;
+  for (const int number : numbers) {
+    text += (text.empty() ? "Q" : " Q") + html::whole(number);
+  }
+  return text;
+}
+
+/// A table of files with one column more, a row for each of `entries` that `pick` has words for,
+/// and "none" for no row.
+template <typename Entry, typename Pick>
+void list(std::string& page, std::string_view kind, const std::string& caption,
+          std::initializer_list<std::string_view> columns, const std::vector<Entry>& entries,
+          Pick&& pick) {
+  page += "<table class='";
+  page += kind;
+  page += "'>\n<caption>" + caption + "</caption>\n<thead><tr><th scope='col'>File</th>";
+  for (const std::string_view column : columns) {
+    page += "<th scope='col'>";
+    page += column;
+    page += "</th>";
+  }
+  page += "</tr></thead>\n<tbody>\n";
+  int listed = 0;
+  for (const Entry& entry : entries) {
+    const std::vector<std::string> cells = pick(entry);
+    if (!cells.empty()) {
+      page += "<tr><td>" + html::file_name(entry.file) + "</td>";
+      for (const std::string& cell : cells) {
+        page += "<td>" + cell + "</td>";
+      }
+      page += "</tr>\n";
+      ++listed;
+    }
+  }
+  if (listed == 0) {
+    page += "<tr><td colspan='" + html::whole(static_cast<std::int64_t>(columns.size()) + 1) +
+            "'>none</td></tr>\n";
+  }
+  page += "</tbody>\n</table>\n";
+}
+
+}  // namespace
+
+void write_files(std::string& page, const StudySummary& summary) {
+  page +=
+      "<section id='set-aside'>\n<h2>Records set aside</h2>\n"
+      "<p>Records that ended early, or hold answers outside 0 to 3, are counted apart: never "
+      "in the bands, the histograms, alpha or the correlations. A record may be both. A file "
+      "that holds a record read already from another file counts once, as that file.</p>\n";
+  const auto named = [](bool any, std::string text) {
+    return any ? std::vector<std::string>{std::move(text)} : std::vector<std::string>{};
+  };
+  list(page, "set-aside", "Ended early (" + html::whole(summary.ended_early()) + ")",
+       {"Stopped at"}, summary.set_aside(), [&](const SetAside& record) {
+         return named(record.stopped_at.has_value(),
+                      "Q" + html::whole(record.stopped_at.value_or(0)));
+       });
+  list(page, "set-aside",
+       "With answers outside 0 to 3 (" + html::whole(summary.off_the_legend()) + ")", {"Items"},
+       summary.set_aside(), [&](const SetAside& record) {
+         return named(!record.out_of_range.empty(), items(record.out_of_range));
+       });
+  list(page, "read-twice",
+       "Read twice, counted once (" +
+           html::whole(static_cast<std::int64_t>(summary.read_twice().size())) + ")",
+       {"Same record as"}, summary.read_twice(), [&](const ReadTwice& copy) {
+         return std::vector<std::string>{html::file_name(copy.first)};
+       });
+  page += "</section>\n";
+
+  page += "<section id='not-counted'>\n<h2>Files not counted</h2>\n"
+          "<p>Every file and name given that held no record, as the standard error told it: "
+          "those that could not be read (the exit status is 1), and those left out as no fault "
+          "of the study’s.</p>\n";
+  list(page, "not-counted",
+       "Files and names with no record (" +
+           html::whole(static_cast<std::int64_t>(summary.not_counted().size())) + ")",
+       {"What it was", "Why"}, summary.not_counted(), [&](const NotCounted& file) {
+         return std::vector<std::string>{file.fault ? "could not be read" : "left out",
+                                         html::escaped(file.reason)};
+       });
+  page += "</section>\n";
+}
+
+}  // namespace vesk42::page

@@ -1,0 +1,32 @@
+// The records a study has counted, by fingerprint: a record copied under a second name is one
+// record read twice, and counts once.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <unordered_map>
+
+#include "record/run_record.hpp"
+#include "study/sha256.hpp"
+
+namespace vesk42 {
+
+/// The fingerprint of everything a record holds: the three words, the 42 answers and where the
+/// answers stopped (the scores follow from the answers). Two files with the same record give
+/// the same one, whatever their line ends, and with or without a byte order mark.
+Digest fingerprint(const RunRecord& record);
+
+class RecordsSeen {
+ public:
+  /// Notes the record read from `file`. Where the same record was noted before, notes nothing and
+  /// returns the file it was first read from.
+  std::optional<std::string> first_reading(const RunRecord& record, const std::string& file);
+
+ private:
+  struct DigestHash {
+    std::size_t operator()(const Digest& digest) const;
+  };
+  std::unordered_map<Digest, std::string, DigestHash> files_;
+};
+
+}  // namespace vesk42
