@@ -15,6 +15,7 @@ h3 { margin: 1em 0 0.3em; font-size: 1.05em; }
 table { border-collapse: collapse; margin: 0.6em 0; }
 th, td { border: 1px solid #bbb; padding: 0.15em 0.5em; text-align: left; vertical-align: top; }
 td.number { text-align: right; font-variant-numeric: tabular-nums; }
+table.scales td.number { white-space: nowrap; }
 caption { text-align: left; font-weight: bold; padding-bottom: 0.3em; }
 figure { margin: 0.6em 0; }
 figcaption { font-size: 0.85em; }
@@ -43,7 +44,8 @@ details { margin: 0.4em 0; }
   td.words { font-size: 0.88em; }
   .overview { flex-wrap: nowrap; gap: 0 1em; }
   table.scales { font-size: 0.94em; }
-  svg.shares { width: 250px; height: auto; }
+  figure.shares { max-width: 220px; }
+  svg.shares { width: 220px; height: auto; }
   h2, h3, caption { break-after: avoid; }
   section.scale { break-before: page; }
   table, tr, caption, figure, figcaption, svg, .overview, p { break-inside: avoid; }
