@@ -52,11 +52,7 @@ void ask_items(Typing& typing, std::ostream& out, Answers& answers, EarlyEndWatc
     std::int32_t& answer = answers[static_cast<std::size_t>(item.number - 1)];
     typing.answer(answer, std::string_view(prompt).substr(question));
     // A number read as a word leaves what ended it to look at; a whole line leaves nothing.
-    if (item.number == static_cast<int>(kItemCount) && !typing.whole_lines()) {
-      watch.after_last_answer(typing.in(), item.number, answer);
-    } else {
-      watch.after_answer(typing.in(), item.number, answer);
-    }
+    watch.after_answer(typing.in(), item.number, answer, typing.whole_lines());
   }
 }
 
@@ -105,7 +101,7 @@ int run_interview(std::istream& in, std::ostream& out, std::ostream& err, const 
   // The dialogue goes on as if nothing happened when the answers stop early, and the file cannot
   // tell a typed 0 from a missing answer: this line is the only word of it.
   if (const auto& stopped = watch.stopped()) {
-    tell(out, err, early_end_notice(*stopped));
+    tell(out, err, early_end_notice(*stopped, watch.typed()));
   }
   // A mistyped 10 or -5 is counted as it stands and can change a band without a trace.
   if (const auto off_legend = describe_off_legend(record.answers, watch.stopped())) {

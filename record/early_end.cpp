@@ -16,7 +16,7 @@ constexpr std::array kReasons{StopReason::not_a_number, StopReason::beyond_32_bi
                               StopReason::input_ended, StopReason::word_too_large,
                               StopReason::cut_short};
 
-std::string stop_reason_words(const EarlyEnd& end) {
+std::string stop_reason_words(const EarlyEnd& end, std::string_view typed) {
   switch (end.why) {
     case StopReason::not_a_number:
       return "not a whole number";
@@ -27,7 +27,8 @@ std::string stop_reason_words(const EarlyEnd& end) {
     case StopReason::word_too_large:
       return "a word too large to hold in memory";
     case StopReason::cut_short:
-      return "not a whole number, cut to " + std::to_string(end.kept);
+      return (typed.empty() ? std::string() : std::string(typed) + " is ") +
+             "not a whole number, cut to " + std::to_string(end.kept);
   }
   return {};
 }
@@ -39,9 +40,9 @@ int first_unanswered(const EarlyEnd& end) {
                                                                                    : end.item;
 }
 
-std::string early_end_details(const EarlyEnd& end) {
+std::string early_end_details(const EarlyEnd& end, std::string_view typed) {
   constexpr int kLast = static_cast<int>(kItemCount);
-  std::string details = "Q" + std::to_string(end.item) + ": " + stop_reason_words(end);
+  std::string details = "Q" + std::to_string(end.item) + ": " + stop_reason_words(end, typed);
   const int first = first_unanswered(end);
   if (first == kLast) {
     details += "; Q" + std::to_string(kLast) + " counts as 0";
@@ -77,9 +78,6 @@ std::optional<EarlyEnd> read_early_end(std::string_view line) {
   // Accepted only as the program words it, every word and number in its place.
   for (const StopReason why : kReasons) {
     const bool keeps = why == StopReason::beyond_32_bits || why == StopReason::cut_short;
-    if (why == StopReason::cut_short && item != static_cast<int>(kItemCount)) {
-      continue;  // only the last answer has no later item to stop at
-    }
     const EarlyEnd candidate{item, why, keeps ? kept : 0};
     if (early_end_line(candidate) == line) {
       return candidate;

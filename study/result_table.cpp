@@ -73,17 +73,28 @@ void write_table_row(std::ostream& out, std::string_view file, const RunRecord& 
     row += ',';
     append_text(row, text);
   }
-  for (const std::int32_t answer : record.answers) {
+  // An item never answered holds a 0 in the record that nobody typed, and a score or a band made
+  // of such zeros is no respondent's: those cells stay empty, so that a spreadsheet averages in
+  // nothing that was not answered.
+  const int unanswered =
+      record.stopped ? first_unanswered(*record.stopped) : static_cast<int>(kItemCount) + 1;
+  for (const Item& item : kItemBank) {
     row += ',';
-    append_decimal(row, answer);
+    if (item.number < unanswered) {
+      append_decimal(row, record.answers[static_cast<std::size_t>(item.number - 1)]);
+    }
   }
   for (const Scale scale : kResultOrder) {
     row += ',';
-    append_decimal(row, record.scores[scale]);
+    if (!record.stopped) {
+      append_decimal(row, record.scores[scale]);
+    }
   }
   for (const Scale scale : kResultOrder) {
     row += ',';
-    row += name_of(classify(scale, record.scores[scale]));
+    if (!record.stopped) {
+      row += name_of(classify(scale, record.scores[scale]));
+    }
   }
   row += ',';
   if (saved) {

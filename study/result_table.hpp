@@ -21,7 +21,8 @@ void write_table_header(std::ostream& out);
 /// The row of the result read from `file`, last written at `saved` (seconds since 1970, UTC;
 /// empty where unknown). The names and the date go out as stored; a text that a spreadsheet
 /// would take for a formula is written with a leading "'". The items whose answers lie outside
-/// 0 to 3 are listed as "Q1 Q2", which no score or band can show.
+/// 0 to 3 are listed as "Q1 Q2", which no score or band can show. A record whose answers stopped
+/// early has empty cells for the items never answered, and for its scores and bands.
 void write_table_row(std::ostream& out, std::string_view file, const RunRecord& record,
                      std::optional<std::int64_t> saved);
 

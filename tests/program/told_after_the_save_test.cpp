@@ -44,8 +44,9 @@ std::string outside(const std::string& items) {
 const ToldCase kCases[] = {
     {"ALetterAtQ5", kIdentity + answers(4) + "b\n" + answers(37) + "\n\n",
      stopped("Q5: not a whole number; Q5 to Q42 count as 0")},
-    {"AFractionAtQ7NamesQ8", kIdentity + answers(6) + "2.5\n" + answers(35) + "\n\n",
-     stopped("Q8: not a whole number; Q8 to Q42 count as 0")},
+    // Marked where it was typed, although Q8 is the read that meets its point.
+    {"AFractionAtQ7NamesQ7", kIdentity + answers(6) + "2.5\n" + answers(35) + "\n\n",
+     stopped("Q7: 2.5 is not a whole number, cut to 2; Q8 to Q42 count as 0")},
     {"ElevenNinesAtQ3", kIdentity + answers(2) + "99999999999\n" + answers(39) + "\n\n",
      stopped("Q3: a number out of range, kept as 2147483647; Q4 to Q42 count as 0")},
     {"InputEndingAfterQ10", kIdentity + answers(10),
@@ -56,7 +57,8 @@ const ToldCase kCases[] = {
     // The date becomes "Tolvane", Q1 takes the 13 of the date, and Q2 meets its slash.
     {"TwoWordsForTheNamePushTheDateIntoTheAnswers",
      "Mira Ann Tolvane 13/12/2026\n" + answers(42) + "\n\n",
-     stopped("Q2: not a whole number; Q2 to Q42 count as 0") + outside("Q1 (13)")},
+     stopped("Q1: 13/12/2026 is not a whole number, cut to 13; Q2 to Q42 count as 0") +
+         outside("Q1 (13)")},
     {"AnswersOutsideTheLegend", kIdentity + "10\n-5\n" + answers(40) + "\n\n",
      outside("Q1 (10), Q2 (-5)")},
     {"AnswersOutsideTheLegendAndAnEarlyEnd", kIdentity + "10\n-5\n" + answers(4) + "x\n\n",

@@ -157,8 +157,9 @@ const Broken kBroken[] = {
     {"ACutShortLastAnswerThatIsNotWhatTheItemHolds",
      [](std::string& t) { t += "\nThe answers stopped at Q42: not a whole number, cut to 2"; }, 106,
      "inconsistent: the answers stopped at Q42, but Q42 holds 1"},
-    // Only the last answer is ever cut short: any earlier one stops the answers after it.
-    {"ACutShortAnswerBeforeTheLastItem",
+    // An answer cut short before the last item says which items count as 0, as the program
+    // words it.
+    {"ACutShortAnswerBeforeTheLastItemWithoutItsZeros",
      [](std::string& t) { t += "\nThe answers stopped at Q41: not a whole number, cut to 0"; }, 106,
      "text after the closing line"},
     {"AnEarlyEndBeforeTheClosingLine",
@@ -192,6 +193,8 @@ const EarlyEnd kEarlyEnds[] = {
     {42, StopReason::input_ended, 0},
     {42, StopReason::cut_short, 2},
     {42, StopReason::cut_short, -7},
+    {5, StopReason::cut_short, 2},
+    {1, StopReason::cut_short, 13},
 };
 
 TEST(ResultReader, AnEarlyEndIsKeptAsTheLastLineAndReadBack) {

@@ -111,6 +111,47 @@ TEST(ResultTable, WhereTheAnswersStoppedIsTheLastColumn) {
   }
 }
 
+// A record that ended early counts nothing it was never given: the items never answered, and
+// the scores and bands made of their zeros, are empty cells; what was answered is kept.
+TEST(ResultTable, WhatWasNeverAnsweredIsAnEmptyCell) {
+  struct Case {
+    EarlyEnd end;
+    int answered;  ///< the items before the first never answered
+  };
+  const Case cases[] = {
+      {{5, StopReason::not_a_number, 0}, 4},
+      {{1, StopReason::input_ended, 0}, 0},
+      {{7, StopReason::beyond_32_bits, 2147483647}, 7},  // Q7 holds the limit it was given
+      {{5, StopReason::cut_short, 2}, 5},                // Q5 holds the digits before the point
+      {{42, StopReason::input_ended, 0}, 41},
+      {{42, StopReason::cut_short, 2}, 42},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("stopped at Q" + std::to_string(c.end.item));
+    Answers answers{};
+    answers.fill(2);
+    if (c.end.why != StopReason::cut_short && c.end.why != StopReason::beyond_32_bits) {
+      answers[static_cast<std::size_t>(c.end.item - 1)] = 0;
+    } else {
+      answers[static_cast<std::size_t>(c.end.item - 1)] = c.end.kept;
+    }
+    for (int item = c.answered + 1; item <= 42; ++item) {
+      answers[static_cast<std::size_t>(item - 1)] = 0;
+    }
+    std::string want = "p.txt,Ilka,V,d";
+    for (int item = 1; item <= 42; ++item) {
+      want += ',';
+      if (item <= c.answered) {
+        want += std::to_string(answers[static_cast<std::size_t>(item - 1)]);
+      }
+    }
+    want += ",,,,,,,2026-12-13T14:05:22Z,";
+    want += c.end.why == StopReason::beyond_32_bits ? "Q7" : "";
+    want += ",Q" + std::to_string(c.end.item) + kEnd;
+    EXPECT_EQ(row_of("p.txt", {"Ilka", "V", "d"}, answers, kSaved, c.end), want);
+  }
+}
+
 struct Field {
   std::string typed;
   std::string written;

@@ -22,7 +22,10 @@ std::string read_bytes(const std::string& path) {
 
 TEST(StoredRecords, ReadBackToTheRowsTheyGaveWhenSaved) {
   // rows.csv: the table of the folder made when the records were saved, each row as the table
-  // wrote it, with its saved time left empty (a checkout gives every file a time of its own).
+  // writes it, with its saved time left empty (a checkout gives every file a time of its own).
+  // A record whose answers stopped early has empty cells for the items never answered and its
+  // scores and bands, since the table no longer counts what was not answered: the records are
+  // read as they always were, only their rows say less.
   std::istringstream rows(read_bytes(kStored + "/rows.csv"));
   int read = 0;
   for (std::string row; std::getline(rows, row);) {
