@@ -4,18 +4,14 @@ include(GNUInstallDirs)
 
 if(WIN32)
   install(TARGETS vesk42 RUNTIME DESTINATION .)
-  # Read in Notepad and the like: the README with Windows line ends.
-  file(READ ${PROJECT_SOURCE_DIR}/README.md readme)
-  file(GENERATE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/windows/README.md CONTENT "${readme}"
-       NEWLINE_STYLE CRLF)
-  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/README.md)
-  file(READ ${PROJECT_SOURCE_DIR}/packaging/windows/RUNNING.txt running)
-  file(GENERATE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/windows/RUNNING.txt CONTENT "${running}"
+  # Read in Notepad and the like: the README for Windows users, with Windows line ends. The
+  # project's README.md, which opens with how to build on Debian, stays out of the zip.
+  file(READ ${PROJECT_SOURCE_DIR}/packaging/windows/README.txt readme)
+  file(GENERATE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/windows/README.txt CONTENT "${readme}"
        NEWLINE_STYLE CRLF)
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
-               ${PROJECT_SOURCE_DIR}/packaging/windows/RUNNING.txt)
-  install(FILES ${CMAKE_CURRENT_BINARY_DIR}/windows/README.md
-                ${CMAKE_CURRENT_BINARY_DIR}/windows/RUNNING.txt LICENSE DESTINATION .)
+               ${PROJECT_SOURCE_DIR}/packaging/windows/README.txt)
+  install(FILES ${CMAKE_CURRENT_BINARY_DIR}/windows/README.txt LICENSE DESTINATION .)
   set(CPACK_GENERATOR ZIP)
   set(CPACK_SYSTEM_NAME win64)
 else()

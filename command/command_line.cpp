@@ -9,33 +9,37 @@ namespace vesk42 {
 namespace {
 
 bool is_help(std::string_view arg) {
-  return arg == "--help" || arg == conventions::kHelpSpelling;
+  return arg == "--help" || arg == "-h" || arg == conventions::kHelpSpelling;
 }
 
-/// The file an output option at `args[i]` names, if it is one, moving `i` past a separate
-/// argument; a mistake where the file is missing.
-struct OutputOption {
+/// The argument an option at `args[i]` takes, if it is that option, moving `i` past a separate
+/// argument; a mistake where the argument is missing.
+struct WithArgument {
   bool given = false;
-  std::string_view file;
+  std::string_view value;
   std::string mistake;
 };
 
-OutputOption output_option(const std::vector<std::string_view>& args, std::size_t& i) {
+/// `--long VALUE` and `--long=VALUE`, and where the option has a short form, `-s VALUE` and
+/// `-sVALUE`.
+WithArgument option_with_argument(const std::vector<std::string_view>& args, std::size_t& i,
+                                  std::string_view long_name, std::string_view short_name = {}) {
   const std::string_view arg = args[i];
-  if (arg == "-o" || arg == "--output") {
+  if (arg == long_name || (!short_name.empty() && arg == short_name)) {
     if (i + 1 == args.size()) {
       return {true,
               {},
-              arg == "-o" ? "option requires an argument -- 'o'"
-                          : "option '--output' requires an argument"};
+              arg == short_name
+                  ? "option requires an argument -- '" + std::string(short_name.substr(1)) + "'"
+                  : "option '" + std::string(long_name) + "' requires an argument"};
     }
     return {true, args[++i], {}};
   }
-  if (arg.starts_with("--output=")) {
-    return {true, arg.substr(9), {}};
+  if (arg.starts_with(long_name) && arg.size() > long_name.size() && arg[long_name.size()] == '=') {
+    return {true, arg.substr(long_name.size() + 1), {}};
   }
-  if (arg.starts_with("-o")) {
-    return {true, arg.substr(2), {}};
+  if (!short_name.empty() && arg.starts_with(short_name)) {
+    return {true, arg.substr(short_name.size()), {}};
   }
   return {};
 }
@@ -48,18 +52,43 @@ struct Flags {
   bool ask_again = false;
   bool output = false;
   bool replace = false;
+  bool into = false;
+  bool no_results = false;
 };
 
-/// What the options ask for, once all of them are known to be sound.
-std::optional<std::string> decide(const Flags& flags, std::vector<std::string>& operands,
-                                  CommandLine& line) {
-  if (!flags.table && !flags.summary && !operands.empty()) {
-    return "unrecognized argument '" + operands.front() + "'";
+/// The mistake in an option given twice or with nothing to take, if there is one.
+std::optional<std::string> taken_once(const WithArgument& option, bool given_before,
+                                      std::string_view spelled, std::string_view what) {
+  if (!option.mistake.empty()) {
+    return option.mistake;
   }
-  // Asking again is a way of interviewing: a study read back asks nobody anything.
-  if (flags.ask_again && (flags.table || flags.summary)) {
-    return std::string("--ask-again goes with an interview, not with ") +
-           (flags.table ? "--table" : "--summary");
+  if (given_before) {
+    return "only one " + std::string(spelled) + " may be given";
+  }
+  if (option.value.empty()) {
+    return std::string(spelled) + " needs a " + std::string(what) + " name";
+  }
+  return std::nullopt;
+}
+
+/// The options given together that cannot go together, if any.
+std::optional<std::string> clash(const Flags& flags) {
+  // Asking again, numbering and withholding results are ways of interviewing: a study read
+  // back asks nobody anything.
+  for (const auto& [given, spelled] :
+       {std::pair{flags.ask_again, "--ask-again"}, std::pair{flags.into, "--into"},
+        std::pair{flags.no_results, "--no-results"}}) {
+    if (given && (flags.table || flags.summary)) {
+      return std::string(spelled) + " goes with an interview, not with " +
+             (flags.table ? "--table" : "--summary");
+    }
+  }
+  // A numbered record names itself, and is never put in another's place.
+  if (flags.into && flags.output) {
+    return "--into numbers the record itself and takes no -o (--output)";
+  }
+  if (flags.into && flags.replace) {
+    return "--into never replaces a record and takes no --replace";
   }
   // A summary reads a study as a table does, and takes nothing that belongs to an interview.
   if (flags.summary && flags.table) {
@@ -74,6 +103,18 @@ std::optional<std::string> decide(const Flags& flags, std::vector<std::string>& 
   // Without -o the usual file is replaced anyway: --replace there would be a slip.
   if (flags.replace && !flags.output) {
     return "--replace goes with -o (--output)";
+  }
+  return std::nullopt;
+}
+
+/// What the options ask for, once all of them are known to be sound.
+std::optional<std::string> decide(const Flags& flags, std::vector<std::string>& operands,
+                                  CommandLine& line) {
+  if (!flags.table && !flags.summary && !operands.empty()) {
+    return "unrecognized argument '" + operands.front() + "'";
+  }
+  if (std::optional<std::string> mistake = clash(flags)) {
+    return mistake;
   }
   if (flags.help) {
     line.mode = CommandLine::Mode::help;
@@ -112,16 +153,17 @@ CommandLine parse_command_line(const std::vector<std::string_view>& args) {
                       args.end());
       break;
     }
-    if (const OutputOption output = output_option(args, i); output.given) {
-      if (!output.mistake.empty()) {
-        mistake = output.mistake;
-      } else if (flags.output) {
-        mistake = "only one -o (--output) may be given";
-      } else if (output.file.empty()) {
-        mistake = "-o (--output) needs a file name";
-      }
+    if (const WithArgument output = option_with_argument(args, i, "--output", "-o"); output.given) {
+      mistake = taken_once(output, flags.output, "-o (--output)", "file");
       flags.output = true;
-      line.output = output.file;
+      line.output = output.value;
+    } else if (const WithArgument into = option_with_argument(args, i, "--into"); into.given) {
+      mistake = taken_once(into, flags.into, "--into", "folder");
+      flags.into = true;
+      line.into = into.value;
+    } else if (arg == "--no-results") {
+      flags.no_results = true;
+      line.show_results = false;
     } else if (is_help(arg)) {
       flags.help = true;
     } else if (arg == "--version") {

@@ -18,12 +18,17 @@ struct CommandLine {
   /// The interview asks a slip again: whole lines for the names and the date, 0 to 3 for each
   /// answer.
   bool ask_again = false;
+  /// The folder whose next free number the interview's record takes (pNNN.txt); "" for none.
+  std::string into;
+  /// The respondent is shown the scores and bands at the end; a study may withhold them.
+  bool show_results = true;
   std::vector<std::string> files;  ///< the saved results a table or a summary gathers
   std::string mistake;             ///< what is wrong, for wrong usage
 };
 
 /// Reads the arguments the GNU way: `-o FILE`, `-oFILE`, `--output=FILE` and `--output FILE`
-/// alike, operands anywhere, and `--` before operands that start with "-".
+/// alike (and `--into FOLDER` as `--output`), operands anywhere, and `--` before operands that
+/// start with "-".
 CommandLine parse_command_line(const std::vector<std::string_view>& args);
 
 }  // namespace vesk42

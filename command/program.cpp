@@ -5,9 +5,11 @@
 #include <string>
 
 #include "command/command_line.hpp"
+#include "diagnostics/shown_name.hpp"
 #include "diagnostics/tell.hpp"
 #include "interview/first_question_check.hpp"
 #include "interview/interview.hpp"
+#include "interview/numbered_record.hpp"
 #include "platform/conventions.hpp"
 #include "platform/files.hpp"
 #include "study/summary_command.hpp"
@@ -24,14 +26,22 @@ constexpr std::string_view kHelp =
     "respondent at the console: a first name, a last name, the date, and 42 ratings\n"
     "from 0 to 3. Show the three scale scores with their severity bands and save the\n"
     "run to vesk42result.txt in the current directory.\n"
+    "By default an answer that is not a whole number ends the questionnaire there\n"
+    "(the rest count as 0); --ask-again asks it again instead.\n"
     "\n"
     "  -o, --output=FILE  save the run to FILE instead of vesk42result.txt; a FILE\n"
     "                       that already holds a record is refused before the\n"
     "                       first question\n"
     "      --replace      with -o: let the run replace FILE\n"
+    "      --into=FOLDER  save the run as the next free pNNN.txt in FOLDER (p001.txt,\n"
+    "                       p002.txt, ...), its number held from before the first\n"
+    "                       question; never replaces a record\n"
     "      --ask-again    read each name and the date as a whole line, and ask an\n"
     "                       answer that is not 0, 1, 2 or 3 again; advised for\n"
-    "                       studies\n"
+    "                       studies; with it or --into, a run that ends before\n"
+    "                       its first answer saves nothing\n"
+    "      --no-results   show the respondent no scores and no bands, only the\n"
+    "                       thanks; the record is the same\n"
     "      --table        write the saved results FILE... as one CSV table, a row\n"
     "                       per file, to the standard output; a FOLDER stands for\n"
     "                       the *.txt files in it\n"
@@ -39,14 +49,14 @@ constexpr std::string_view kHelp =
     "                       the study to the standard output: the scales side by\n"
     "                       side, their bands, scores, alpha and items, and the\n"
     "                       records set aside\n"
-    "      --help         display this help and exit\n"
+    "  -h, --help         display this help and exit\n"
     "      --version      output version information and exit\n"
     "\n"
     "Exit status:\n"
     " 0  the run ended and its result was saved\n"
     " 1  the result could not be saved (or, known before the first question, would\n"
-    "    not be), a result file could not be read into the table or the summary,\n"
-    "    or the output could not be written\n"
+    "    not be), nothing was answered to save, a result file could not be read into\n"
+    "    the table or the summary, or the output could not be written\n"
     " 2  wrong usage\n"
     "\n"
     "Full documentation: ";
@@ -93,22 +103,48 @@ int run_mode(const CommandLine& line, std::istream& in, std::ostream& out, std::
     case CommandLine::Mode::interview:
       break;
   }
-  // A save bound to fail is told before the respondent answers a single question, and a record
-  // given by -o is never replaced unasked; the usual file always is.
-  // Named as the system will store it, so that the check, the save and every word of it agree.
-  const std::string file = line.output.empty() ? std::string(kResultFileName)
-                                               : file_system::as_stored(std::string(line.output));
-  const Existing existing =
-      line.output.empty() || line.replace ? Existing::replace : Existing::keep;
-  const NamedBy named_by = line.output.empty() ? NamedBy::program : NamedBy::operator_;
-  if (!check_before_first_question(file, existing, named_by, out, err)) {
-    return 1;
+  InterviewOptions options;
+  options.asking = line.ask_again ? Asking::again : Asking::once;
+  options.show_results = line.show_results;
+  // A study's run (asked again, or numbered) makes no record of a respondent who never answered.
+  options.save_unanswered = !line.ask_again && line.into.empty();
+  int status = 0;
+  if (!line.into.empty()) {
+    // The number is this run's before the first question: another station starting now takes
+    // the next one.
+    NumberedRecord numbered(file_system::as_stored(line.into));
+    if (const std::error_code error = numbered.claim()) {
+      tell(out, err, numbering_failure(line.into, error));
+      return 1;
+    }
+    // The name told now, which the end tells again if another record took it meanwhile.
+    const std::string announced = numbered.file();
+    options.file = announced;
+    options.named_by = NamedBy::operator_;
+    if (!check_before_first_question(announced, Existing::keep, options.named_by, out, err)) {
+      return 1;
+    }
+    tell(out, err, "this record will be " + shown_name(announced));
+    status = run_interview(
+        in, out, err, [&](const RunRecord& record) { return numbered.save(record); }, options);
+  } else {
+    // A save bound to fail is told before the respondent answers a single question, and a
+    // record given by -o is never replaced unasked; the usual file always is.
+    // Named as the system will store it, so that the check, the save and every word of it agree.
+    const std::string file = line.output.empty() ? std::string(kResultFileName)
+                                                 : file_system::as_stored(std::string(line.output));
+    const Existing existing =
+        line.output.empty() || line.replace ? Existing::replace : Existing::keep;
+    options.file = file;
+    options.named_by = line.output.empty() ? NamedBy::program : NamedBy::operator_;
+    if (!check_before_first_question(file, existing, options.named_by, out, err)) {
+      return 1;
+    }
+    status = run_interview(in, out, err, existing, options);
   }
   // Every output failure is told only at the end: the run, the save and the exit handshake go
   // on as they would, for a respondent who may still be typing.
-  const int status = finish(out, err, output_error,
-                            run_interview(in, out, err, file, existing, named_by,
-                                          line.ask_again ? Asking::again : Asking::once));
+  status = finish(out, err, output_error, status);
   // The handshake took its characters and found the awaited one: the input is as good as ever.
   exit_prompt.shown = true;
   exit_prompt.waited = in.good();

@@ -62,14 +62,19 @@ void exit_handshake(Typing& typing, std::ostream& out) {
   typing.exit_handshake();
 }
 
+/// Whether the run took no answer at all: its input ended (or failed) before the first.
+bool nothing_answered(const std::optional<EarlyEnd>& stopped) {
+  return stopped && stopped->item == 1 && stopped->why == StopReason::input_ended;
+}
+
 }  // namespace
 
 int run_interview(std::istream& in, std::ostream& out, std::ostream& err, const SaveResult& save,
-                  std::string_view file, NamedBy named_by, Asking asking) {
+                  const InterviewOptions& options) {
   RunRecord record;
   Respondent& who = record.respondent;
   EarlyEndWatch watch;
-  const std::unique_ptr<Typing> typing = typing_for(asking, in, out);
+  const std::unique_ptr<Typing> typing = typing_for(options.asking, in, out);
   constexpr std::string_view kFirstName = " Please enter your first name \n\n";
   constexpr std::string_view kLastName = " Please enter your last name\n\n";
   constexpr std::string_view kDate = " please enter today's date in format DD/MM/YYYY\n\n";
@@ -85,18 +90,37 @@ int run_interview(std::istream& in, std::ostream& out, std::ostream& err, const 
 
   record.scores = score(record.answers);
   record.stopped = watch.stopped();
-  write_report(out, who.first_name, record.scores);
+  if (options.show_results) {
+    write_report(out, who.first_name, record.scores);
+  } else {
+    // A study that withholds the results still thanks its respondent, as the report ends.
+    write_thanks(out);
+  }
   int status = 0;
   // The report is on the screen before the save, which may take a while (a file held by another
   // program), and before the result, where the output and the result go to one place.
   out.flush();
+  if (!options.save_unanswered && nothing_answered(record.stopped)) {
+    // Nobody answered: a record of nothing would be a respondent that never was, in the study's
+    // folder and its table.
+    tell(out, err, "the input ended before the first answer; no record was saved");
+    exit_handshake(*typing, out);
+    return 1;
+  }
   // The respondent must not leave believing the result was kept when it was not.
-  if (const std::error_code error = save(record)) {
-    tell(out, err, save_failure(file, error, named_by));
+  const SaveOutcome saved = save(record);
+  const std::string_view file = saved.file.empty() ? options.file : saved.file;
+  if (saved.error) {
+    tell(out, err, save_failure(file, saved.error, options.named_by));
     status = 1;
-  } else if (named_by == NamedBy::operator_) {
-    // Where -o sent it, in so many words: a study's folder fills one record at a time.
-    tell(out, err, "saved " + shown_name(file));
+  } else if (options.named_by == NamedBy::operator_) {
+    // Where -o sent it, in so many words: a study's folder fills one record at a time. A
+    // numbered record whose number another record took meanwhile says so.
+    tell(out, err,
+         "saved " + shown_name(file) +
+             (file == options.file
+                  ? std::string()
+                  : ": " + shown_name(options.file) + " was taken by another record meanwhile"));
   }
   // The dialogue goes on as if nothing happened when the answers stop early, and the file cannot
   // tell a typed 0 from a missing answer: this line is the only word of it.
@@ -112,14 +136,12 @@ int run_interview(std::istream& in, std::ostream& out, std::ostream& err, const 
   return status;
 }
 
-int run_interview(std::istream& in, std::ostream& out, std::ostream& err, std::string_view file,
-                  Existing existing, NamedBy named_by, Asking asking) {
+int run_interview(std::istream& in, std::ostream& out, std::ostream& err, Existing existing,
+                  const InterviewOptions& options) {
+  const std::string file(options.file);
   return run_interview(
       in, out, err,
-      [&](const RunRecord& record) {
-        return save_result_file(std::string(file), record, existing);
-      },
-      file, named_by, asking);
+      [&](const RunRecord& record) { return save_result_file(file, record, existing); }, options);
 }
 
 }  // namespace vesk42

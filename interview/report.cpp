@@ -1,4 +1,4 @@
-// Writes the console results report: scores, severity lines, thanks.
+// Writes the console results report: scores, severity lines, thanks; or the thanks alone.
 #include "interview/report.hpp"
 
 #include <algorithm>
@@ -49,6 +49,10 @@ void write_report(std::ostream& out, std::string_view first_name, const ScaleSco
     // Each verdict is on the screen before the next is worked out.
     out << band_text(scale, classify(scale, scores[scale])) << std::endl;
   }
+  write_thanks(out);
+}
+
+void write_thanks(std::ostream& out) {
   out << "\nThank you for completing the VESK-42 V2\n\n";
 }
 

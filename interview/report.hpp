@@ -15,4 +15,7 @@ std::string_view band_text(Scale scale, Band band);
 /// Writes the scores, one severity line per scale and the thanks.
 void write_report(std::ostream& out, std::string_view first_name, const ScaleScores& scores);
 
+/// Writes the thanks alone, as the report ends: for a study that shows no results.
+void write_thanks(std::ostream& out);
+
 }  // namespace vesk42

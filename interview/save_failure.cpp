@@ -24,4 +24,15 @@ std::string save_failure(std::string_view file, std::error_code error, NamedBy n
   return "cannot save " + shown + ": " + error.message();
 }
 
+std::string numbering_failure(std::string_view folder, std::error_code error) {
+  const std::string start = "cannot save into " + shown_name(folder) + ": ";
+  if (error == std::errc::no_such_file_or_directory) {
+    return start + "the folder does not exist";
+  }
+  if (error == std::errc::not_a_directory) {
+    return start + "it is not a folder";
+  }
+  return start + error.message();
+}
+
 }  // namespace vesk42

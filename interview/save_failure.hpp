@@ -15,4 +15,8 @@ enum class NamedBy { program, operator_ };
 /// the system words it.
 std::string save_failure(std::string_view file, std::error_code error, NamedBy named_by);
 
+/// The line that tells why no record can be numbered in `folder` (--into), without the
+/// program's name: a missing folder, or a file where a folder was asked for, named as such.
+std::string numbering_failure(std::string_view folder, std::error_code error);
+
 }  // namespace vesk42

@@ -11,7 +11,9 @@ constexpr double kTiny = 1e-300;     ///< keeps a denominator of the fraction of
 constexpr double kEpsilon = 1e-16;   ///< the fraction is done when a step changes it less
 constexpr int kMostSteps = 1000000;  ///< far more than the largest study needs
 
-double log_beta(double a, double b) { return log_gamma(a) + log_gamma(b) - log_gamma(a + b); }
+double log_beta(double a, double b) {
+  return log_gamma(a) + log_gamma(b) - log_gamma(a + b);
+}
 
 /// `value`, or the tiny number of its sign nearest to it where it is nearer zero than that.
 double off_zero(double value) {
@@ -54,8 +56,7 @@ double regularized_incomplete_beta(double x, double a, double b) {
   if (x >= 1) {
     return 1;
   }
-  const double front =
-      exponential(a * natural_log(x) + b * natural_log(1 - x) - log_beta(a, b));
+  const double front = exponential(a * natural_log(x) + b * natural_log(1 - x) - log_beta(a, b));
   // The fraction for x or, by I_x(a, b) = 1 - I_(1-x)(b, a), for 1 - x: whichever converges.
   if (x < (a + 1) / (a + b + 2)) {
     return front * beta_fraction(x, a, b) / a;

@@ -6,11 +6,12 @@ namespace vesk42::page {
 
 void write_between(std::string& page, const StudySummary& summary) {
   const std::int64_t n = summary.complete();
-  page += "<section id='between'>\n<h2>Between the scales</h2>\n<table class='correlations'>\n"
-          "<caption>Pearson correlations of the scale scores over the " +
-          html::whole(n) +
-          " complete records</caption>\n<thead><tr><th scope='col'>Scales</th>"
-          "<th scope='col'>r</th></tr></thead>\n<tbody>\n";
+  page +=
+      "<section id='between'>\n<h2>Between the scales</h2>\n<table class='correlations'>\n"
+      "<caption>Pearson correlations of the scale scores over the " +
+      html::whole(n) +
+      " complete records</caption>\n<thead><tr><th scope='col'>Scales</th>"
+      "<th scope='col'>r</th></tr></thead>\n<tbody>\n";
   const auto never_varies = [&](Scale scale) {
     const std::optional<Spread> spread = spread_of(n, summary.figures(scale));
     return spread && spread->standard_deviation.value == 0.0;

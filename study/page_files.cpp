@@ -77,10 +77,11 @@ void write_files(std::string& page, const StudySummary& summary) {
        });
   page += "</section>\n";
 
-  page += "<section id='not-counted'>\n<h2>Files not counted</h2>\n"
-          "<p>Every file and name given that held no record, as the standard error told it: "
-          "those that could not be read (the exit status is 1), and those left out as no fault "
-          "of the study’s.</p>\n";
+  page +=
+      "<section id='not-counted'>\n<h2>Files not counted</h2>\n"
+      "<p>Every file and name given that held no record, as the standard error told it: "
+      "those that could not be read (the exit status is 1), and those left out as no fault "
+      "of the study’s.</p>\n";
   list(page, "not-counted",
        "Files and names with no record (" +
            html::whole(static_cast<std::int64_t>(summary.not_counted().size())) + ")",

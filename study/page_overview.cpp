@@ -44,8 +44,7 @@ void what_was_read(std::string& page, const StudySummary& summary) {
   if (given.empty()) {
     page += "nothing";
   }
-  page +=
-      ". No respondent is named here: each record goes by the name of its file only.</p>\n";
+  page += ". No respondent is named here: each record goes by the name of its file only.</p>\n";
 }
 
 std::string alpha_interval(const Estimate& alpha, std::int64_t n, Scale scale) {
@@ -115,10 +114,11 @@ void shares(std::string& page, const StudySummary& summary) {
   const int width = kNameRoom + kBarRoom + kRight;
   const int legend_top = static_cast<int>(kScaleCount) * kRow + kLegendTop;
   const int height = legend_top + 3 * kLegendRow;
-  page += "<figure class='shares'>\n<svg class='shares' role='img' aria-labelledby='shares-title' "
-          "width='" +
-          html::whole(width) + "' height='" + html::whole(height) + "' viewBox='0 0 " +
-          html::whole(width) + " " + html::whole(height) + "'>\n<title id='shares-title'>";
+  page +=
+      "<figure class='shares'>\n<svg class='shares' role='img' aria-labelledby='shares-title' "
+      "width='" +
+      html::whole(width) + "' height='" + html::whole(height) + "' viewBox='0 0 " +
+      html::whole(width) + " " + html::whole(height) + "'>\n<title id='shares-title'>";
   page += "Each scale’s bands as shares of the " + html::whole(n) + " complete records:";
   for (const Scale scale : kResultOrder) {
     page += std::string(scale == kResultOrder.front() ? " " : "; ") + std::string(name_of(scale));
@@ -131,28 +131,45 @@ void shares(std::string& page, const StudySummary& summary) {
   for (std::size_t row = 0; row < kScaleCount; ++row) {
     const Scale scale = kResultOrder[row];
     const int top = static_cast<int>(row) * kRow;
-    page += "<text x='0' y='" + html::whole(top + kBaseline) + "'>" +
-            std::string(name_of(scale)) + "</text>\n";
+    page += "<text x='0' y='" + html::whole(top + kBaseline) + "'>" + std::string(name_of(scale)) +
+            "</text>\n";
     double from = kNameRoom;
     for (std::size_t band = 0; band < kBandCount; ++band) {
       const std::int64_t records = summary.figures(scale).bands[band];
       const double length = n == 0 ? 0.0
-                                   : static_cast<double>(kBarRoom) *
-                                         static_cast<double>(records) / static_cast<double>(n);
+                                   : static_cast<double>(kBarRoom) * static_cast<double>(records) /
+                                         static_cast<double>(n);
       const std::string band_name(name_of(static_cast<Band>(band)));
       const std::string share = html::whole(records) + " (" + html::percent_of(records, n) + ")";
-      html::append(page, {"<rect class='share' data-scale='", name_of(scale), "' data-band='",
-                          band_name, "' data-records='", html::whole(records), "' x='",
-                          html::fixed(from, 2), "' y='", html::whole(top), "' width='",
-                          html::fixed(length, 2), "' height='", html::whole(kBarHeight),
-                          "' fill='", kBandColours[band], "'><title>", name_of(scale), " ",
-                          band_name, ": ", share, "</title></rect>\n"});
+      html::append(page, {"<rect class='share' data-scale='",
+                          name_of(scale),
+                          "' data-band='",
+                          band_name,
+                          "' data-records='",
+                          html::whole(records),
+                          "' x='",
+                          html::fixed(from, 2),
+                          "' y='",
+                          html::whole(top),
+                          "' width='",
+                          html::fixed(length, 2),
+                          "' height='",
+                          html::whole(kBarHeight),
+                          "' fill='",
+                          kBandColours[band],
+                          "'><title>",
+                          name_of(scale),
+                          " ",
+                          band_name,
+                          ": ",
+                          share,
+                          "</title></rect>\n"});
       if (length >= kLabelledShare) {
         html::append(
-            page, {"<text x='", html::fixed(from + 3, 2), "' y='", html::whole(top + kBaseline),
-                   "'>",
-                   html::fixed(100.0 * static_cast<double>(records) / static_cast<double>(n), 0),
-                   " %</text>\n"});
+            page,
+            {"<text x='", html::fixed(from + 3, 2), "' y='", html::whole(top + kBaseline), "'>",
+             html::fixed(100.0 * static_cast<double>(records) / static_cast<double>(n), 0),
+             " %</text>\n"});
       }
       from += length;
     }
@@ -164,12 +181,13 @@ void shares(std::string& page, const StudySummary& summary) {
     page += "<rect x='" + html::whole(x) + "' y='" + html::whole(y) + "' width='" +
             html::whole(kSwatch) + "' height='" + html::whole(kSwatch) + "' fill='" +
             std::string(kBandColours[band]) + "'/><text x='" + html::whole(x + kSwatch + 4) +
-            "' y='" + html::whole(y + kSwatch - 1) + "'>" + std::string(name_of(static_cast<Band>(band))) +
-            "</text>\n";
+            "' y='" + html::whole(y + kSwatch - 1) + "'>" +
+            std::string(name_of(static_cast<Band>(band))) + "</text>\n";
   }
-  page += "</svg>\n<figcaption>Bands of the complete records, each scale’s bar 100 %; from left "
-          "to right Normal to Extremely Severe, in the legend’s order.</figcaption>\n"
-          "</figure>\n";
+  page +=
+      "</svg>\n<figcaption>Bands of the complete records, each scale’s bar 100 %; from left "
+      "to right Normal to Extremely Severe, in the legend’s order.</figcaption>\n"
+      "</figure>\n";
 }
 
 void notes(std::string& page, const StudySummary& summary) {

@@ -32,18 +32,17 @@ constexpr int kColumnGap = 2;
 constexpr int kHistogramHeight = 120;
 constexpr int kHistogramRight = 10;
 constexpr int kHistogramBelow = 30;
-constexpr int kAxisLabelDrop = 16;   ///< a score's label under the axis
-constexpr int kTickLength = 4;       ///< a count's tick left of the axis
-constexpr int kCountLabelGap = 3;    ///< between a count's label and its tick
-constexpr int kCountLabelDrop = 4;   ///< a count's label, centred on its tick
-constexpr int kLimitOverhang = 4;    ///< a limit's line above the columns
-constexpr int kLimitLabelRise = 8;   ///< a limit's name above its line
-constexpr int kLimitLabelLift = 14;  ///< neighbouring limits' names on two heights
+constexpr int kAxisLabelDrop = 16;      ///< a score's label under the axis
+constexpr int kTickLength = 4;          ///< a count's tick left of the axis
+constexpr int kCountLabelGap = 3;       ///< between a count's label and its tick
+constexpr int kCountLabelDrop = 4;      ///< a count's label, centred on its tick
+constexpr int kLimitOverhang = 4;       ///< a limit's line above the columns
+constexpr int kLimitLabelRise = 8;      ///< a limit's name above its line
+constexpr int kLimitLabelLift = 14;     ///< neighbouring limits' names on two heights
 constexpr std::int64_t kMostTicks = 5;  ///< counts marked on the axis, at most, above 0
 }  // namespace geometry
 
-void band_bars(std::string& page, Scale scale, const std::string& id,
-               const StudySummary& summary) {
+void band_bars(std::string& page, Scale scale, const std::string& id, const StudySummary& summary) {
   const ScaleFigures& figures = summary.figures(scale);
   const std::int64_t whole = summary.complete();
   const std::string name(name_of(scale));
@@ -90,8 +89,9 @@ void band_bars(std::string& page, Scale scale, const std::string& id,
 std::int64_t tick_step(std::int64_t highest) {
   constexpr std::array<std::int64_t, 3> kTimes{1, 2, 5};
   for (std::int64_t power = 1;; power *= 10) {
-    const auto* const fits = std::ranges::find_if(
-        kTimes, [&](std::int64_t times) { return power * times * geometry::kMostTicks >= highest; });
+    const auto* const fits = std::ranges::find_if(kTimes, [&](std::int64_t times) {
+      return power * times * geometry::kMostTicks >= highest;
+    });
     if (fits != kTimes.end()) {
       return power * *fits;
     }
@@ -103,8 +103,7 @@ int between_columns(int score) {
   return geometry::kHistogramLeft + score * geometry::kColumnWidth;
 }
 
-void histogram(std::string& page, Scale scale, const std::string& id,
-               const StudySummary& summary) {
+void histogram(std::string& page, Scale scale, const std::string& id, const StudySummary& summary) {
   using namespace geometry;
   const ScaleFigures& figures = summary.figures(scale);
   const std::string name(name_of(scale));
@@ -118,15 +117,16 @@ void histogram(std::string& page, Scale scale, const std::string& id,
   const int right = between_columns(kTopScore + 1);
   const int width = right + kHistogramRight;
   const int height = bottom + kHistogramBelow;
-  page += "<h3>Scores</h3>\n<figure class='histogram'>\n<svg class='histogram' role='img' "
-          "aria-labelledby='" +
-          id + "-scores-title' width='" + html::whole(width) + "' height='" +
-          html::whole(height) + "' viewBox='0 0 " + html::whole(width) + " " +
-          html::whole(height) + "'>\n<title id='" + id + "-scores-title'>" + name +
-          " scores of the complete records, from 0 to " + html::whole(kTopScore) +
-          ", each column the records at a score, the count axis from 0 to " +
-          html::whole(axis_top) + "; the bands shaded behind the columns, each band's first "
-          "score written below; the folded table below gives every count</title>\n";
+  page +=
+      "<h3>Scores</h3>\n<figure class='histogram'>\n<svg class='histogram' role='img' "
+      "aria-labelledby='" +
+      id + "-scores-title' width='" + html::whole(width) + "' height='" + html::whole(height) +
+      "' viewBox='0 0 " + html::whole(width) + " " + html::whole(height) + "'>\n<title id='" + id +
+      "-scores-title'>" + name + " scores of the complete records, from 0 to " +
+      html::whole(kTopScore) + ", each column the records at a score, the count axis from 0 to " +
+      html::whole(axis_top) +
+      "; the bands shaded behind the columns, each band's first "
+      "score written below; the folded table below gives every count</title>\n";
   // The bands behind the columns, each from the gap before its first score to the gap after its
   // last: a limit never falls on a column.
   for (std::size_t i = 0; i < kBandCount; ++i) {
@@ -146,26 +146,24 @@ void histogram(std::string& page, Scale scale, const std::string& id,
     const double y = bottom - static_cast<double>(kHistogramHeight) * static_cast<double>(count) /
                                   static_cast<double>(axis_top);
     const std::string at = html::fixed(y, 2);
-    html::append(page, {"<line class='tick' data-count='", html::whole(count), "' x1='",
-                        html::whole(left - kTickLength), "' y1='", at, "' x2='",
-                        html::whole(right), "' y2='", at,
-                        "'/><text class='count' text-anchor='end' x='",
-                        html::whole(left - kTickLength - kCountLabelGap), "' y='",
-                        html::fixed(y + kCountLabelDrop, 2), "'>", html::whole(count),
-                        "</text>\n"});
+    html::append(page,
+                 {"<line class='tick' data-count='", html::whole(count), "' x1='",
+                  html::whole(left - kTickLength), "' y1='", at, "' x2='", html::whole(right),
+                  "' y2='", at, "'/><text class='count' text-anchor='end' x='",
+                  html::whole(left - kTickLength - kCountLabelGap), "' y='",
+                  html::fixed(y + kCountLabelDrop, 2), "'>", html::whole(count), "</text>\n"});
   }
   page += "<line class='axis' x1='" + html::whole(left) + "' y1='" + html::whole(top) + "' x2='" +
           html::whole(left) + "' y2='" + html::whole(bottom) + "'/>\n";
-  page += "<text class='axis-name' x='0' y='" + html::whole(top - kLimitLabelRise - kLimitLabelLift) +
-          "'>records</text>\n";
+  page += "<text class='axis-name' x='0' y='" +
+          html::whole(top - kLimitLabelRise - kLimitLabelLift) + "'>records</text>\n";
   for (int points = 0; points <= kTopScore; ++points) {
     const std::int64_t records = figures.histogram[static_cast<std::size_t>(points)];
     const double length = static_cast<double>(kHistogramHeight) * static_cast<double>(records) /
                           static_cast<double>(axis_top);
     page += "<rect class='score' data-score='" + html::whole(points) + "' data-records='" +
-            html::whole(records) + "' x='" +
-            html::whole(between_columns(points) + kColumnGap / 2) + "' y='" +
-            html::fixed(bottom - length, 2) + "' width='" +
+            html::whole(records) + "' x='" + html::whole(between_columns(points) + kColumnGap / 2) +
+            "' y='" + html::fixed(bottom - length, 2) + "' width='" +
             html::whole(kColumnWidth - kColumnGap) + "' height='" + html::fixed(length, 2) +
             "' fill='#0072B2'/>\n";
   }
@@ -194,9 +192,9 @@ void histogram(std::string& page, Scale scale, const std::string& id,
   }
   page += "</svg>\n</figure>\n";
 
-  page += "<details>\n<summary>" + name + " scores as a table: the complete records at each score, 0 to " +
-          html::whole(kTopScore) + ", and its band</summary>\n<table class='histogram'>\n<caption>" +
-          name +
+  page += "<details>\n<summary>" + name +
+          " scores as a table: the complete records at each score, 0 to " + html::whole(kTopScore) +
+          ", and its band</summary>\n<table class='histogram'>\n<caption>" + name +
           " scores: records at each score</caption>\n<thead><tr><th scope='col'>Score</th>"
           "<th scope='col'>Records</th><th scope='col'>Band</th></tr></thead>\n<tbody>\n";
   for (int points = 0; points <= kTopScore; ++points) {
@@ -213,18 +211,17 @@ void items(std::string& page, Scale scale, const StudySummary& summary) {
   const std::string name(name_of(scale));
   page += "<h3>Items</h3>\n";
   if (n < kSteadyRecords) {
-    page += "<p class='caution'>Only " + html::whole(n) +
-            " complete record" + (n == 1 ? "" : "s") +
+    page += "<p class='caution'>Only " + html::whole(n) + " complete record" + (n == 1 ? "" : "s") +
             ": these item figures are unstable, as the caution above says.</p>\n";
   }
-  page += "<p>Each item’s mean and standard deviation (SD, n − 1); its corrected item–total r, "
-          "its Pearson correlation with the sum of the scale’s other " +
-          html::whole(kItemsPerScale - 1) + " items, marked <span class='low'>low</span> below " +
-          html::fixed(kLowItemCorrelation, 2) +
-          ": an item that goes little with the rest of its scale in this sample; and the scale’s "
-          "alpha over its other items, if it were left out (over all " +
-          html::whole(kItemsPerScale) + ": " + figure(alpha_of(n, figures), 3, scale) +
-          ").</p>\n";
+  page +=
+      "<p>Each item’s mean and standard deviation (SD, n − 1); its corrected item–total r, "
+      "its Pearson correlation with the sum of the scale’s other " +
+      html::whole(kItemsPerScale - 1) + " items, marked <span class='low'>low</span> below " +
+      html::fixed(kLowItemCorrelation, 2) +
+      ": an item that goes little with the rest of its scale in this sample; and the scale’s "
+      "alpha over its other items, if it were left out (over all " +
+      html::whole(kItemsPerScale) + ": " + figure(alpha_of(n, figures), 3, scale) + ").</p>\n";
   page += "<table class='items'>\n<caption>" + name + " items over the " + html::whole(n) +
           " complete records</caption>\n<thead><tr><th scope='col'>Item</th>"
           "<th scope='col'>Words</th><th scope='col'>Mean</th><th scope='col'>SD</th>"
@@ -242,11 +239,10 @@ void items(std::string& page, Scale scale, const StudySummary& summary) {
     const std::string none = "none: no complete record";
     page += "<tr><th scope='row'>Q" + html::whole(number) + "</th><td class='words'>" +
             html::escaped(kItemBank[static_cast<std::size_t>(number - 1)].wording) +
+            "</td><td class='number'>" + (n == 0 ? none : figure(item.mean, 2, scale, number)) +
             "</td><td class='number'>" +
-            (n == 0 ? none : figure(item.mean, 2, scale, number)) + "</td><td class='number'>" +
             (n == 0 ? none : figure(item.standard_deviation, 2, scale, number)) +
-            "</td><td class='number'>" + (n == 0 ? none : with_rest) +
-            "</td><td class='number'>" +
+            "</td><td class='number'>" + (n == 0 ? none : with_rest) + "</td><td class='number'>" +
             (n == 0 ? none : figure(item.alpha_if_left_out, 3, scale, number)) + "</td></tr>\n";
   }
   page += "</tbody>\n</table>\n";

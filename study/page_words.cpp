@@ -28,13 +28,14 @@ std::string small_study_caution(std::int64_t complete) {
   if (complete >= kSteadyRecords) {
     return {};
   }
-  return "<p class='caution'>Only " + html::whole(complete) +
-         " complete record" + (complete == 1 ? "" : "s") + ": below " +
-         html::whole(kSteadyRecords) +
+  return "<p class='caution'>Only " + html::whole(complete) + " complete record" +
+         (complete == 1 ? "" : "s") + ": below " + html::whole(kSteadyRecords) +
          ", Cronbach’s alpha, its interval and the item figures are unstable and may change "
          "much with every record added. Read them with caution.</p>\n";
 }
 
-std::string id_of(Scale scale) { return lowercase(name_of(scale)); }
+std::string id_of(Scale scale) {
+  return lowercase(name_of(scale));
+}
 
 }  // namespace vesk42::page

@@ -41,7 +41,7 @@ double natural_log(double x) {
   exponent += static_cast<int>(bits >> kMantissaBits) - kExponentBias;
   // x = m * 2^exponent with m in [1, 2), then in [sqrt(1/2), sqrt(2)).
   auto m = std::bit_cast<double>((bits & kMantissaMask) |
-                                   (static_cast<std::uint64_t>(kExponentBias) << kMantissaBits));
+                                 (static_cast<std::uint64_t>(kExponentBias) << kMantissaBits));
   if (m > kSqrt2) {
     m /= 2;
     ++exponent;
@@ -95,12 +95,12 @@ double log_gamma(double x) {
   const double series =
       inverse *
       (1.0 / 12 +
-       inverse2 * (-1.0 / 360 +
-                   inverse2 * (1.0 / 1260 +
-                               inverse2 * (-1.0 / 1680 +
-                                           inverse2 * (1.0 / 1188 +
-                                                       inverse2 * (-691.0 / 360360 +
-                                                                   inverse2 / 156))))));
+       inverse2 *
+           (-1.0 / 360 +
+            inverse2 * (1.0 / 1260 +
+                        inverse2 * (-1.0 / 1680 +
+                                    inverse2 * (1.0 / 1188 +
+                                                inverse2 * (-691.0 / 360360 + inverse2 / 156))))));
   return shifted + (x - 0.5) * natural_log(x) - x + kHalfLn2Pi + series;
 }
 

@@ -36,8 +36,12 @@ double quantile(const std::array<std::int64_t, kTopScore + 1>& histogram, std::i
   return low + (position - static_cast<double>(below)) * (high - low);
 }
 
-Estimate known(double value) { return {value, {}}; }
-Estimate unknown(Unknown why) { return {std::nullopt, why}; }
+Estimate known(double value) {
+  return {value, {}};
+}
+Estimate unknown(Unknown why) {
+  return {std::nullopt, why};
+}
 
 /// Cronbach's alpha of `k` items from n times their spreads summed and n times their total's.
 Estimate alpha_from(double k, std::int64_t items, std::int64_t total, Unknown why_not) {
@@ -87,8 +91,7 @@ Estimate alpha_of(std::int64_t n, const ScaleFigures& figures) {
   return alpha_from(kItemsPerScale, items, scale_spread(n, figures), Unknown::scores_never_vary);
 }
 
-std::optional<Interval> feldt_interval(double alpha, std::int64_t n, std::int64_t k,
-                                       double level) {
+std::optional<Interval> feldt_interval(double alpha, std::int64_t n, std::int64_t k, double level) {
   if (n < 2 || k < 2) {
     return std::nullopt;
   }
@@ -121,15 +124,16 @@ ItemFigures item_figures(std::int64_t n, const ScaleFigures& figures, std::size_
   } else if (rest == 0) {
     result.corrected_correlation = unknown(Unknown::rest_never_varies);
   } else {
-    result.corrected_correlation = known(
-        static_cast<double>(with_rest) /
-        std::sqrt(static_cast<double>(own) * static_cast<double>(rest)));
+    result.corrected_correlation =
+        known(static_cast<double>(with_rest) /
+              std::sqrt(static_cast<double>(own) * static_cast<double>(rest)));
   }
   std::int64_t others = 0;
   for (std::size_t i = 0; i < kItemsPerScale; ++i) {
     others += i == item ? 0 : item_spread(n, figures, i);
   }
-  result.alpha_if_left_out = alpha_from(kItemsPerScale - 1, others, rest, Unknown::rest_never_varies);
+  result.alpha_if_left_out =
+      alpha_from(kItemsPerScale - 1, others, rest, Unknown::rest_never_varies);
   return result;
 }
 

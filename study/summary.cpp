@@ -45,7 +45,8 @@ std::optional<std::string> StudySummary::add(const std::string& file, const RunR
     }
   }
   for (std::size_t pair = 0; pair < kScalePairs.size(); ++pair) {
-    products_[pair] += record.scores[kScalePairs[pair].first] * record.scores[kScalePairs[pair].second];
+    products_[pair] +=
+        record.scores[kScalePairs[pair].first] * record.scores[kScalePairs[pair].second];
   }
   return std::nullopt;
 }

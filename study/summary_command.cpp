@@ -16,7 +16,8 @@ int run_summary(const std::vector<std::string>& arguments, std::ostream& out, st
                        std::optional<std::int64_t> saved) {
     // A copy of a record is no fault of the study's, and --table keeps its row: a note.
     if (const std::optional<std::string> first = summary.add(file, record, saved)) {
-      tell(out, err, shown_name(file) + ": same record as " + shown_name(*first) + "; counted once");
+      tell(out, err,
+           shown_name(file) + ": same record as " + shown_name(*first) + "; counted once");
     }
   };
   visitor.unread = [&](const std::string& file, const std::string& reason) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace vesk42 {
@@ -20,6 +21,18 @@ constexpr std::string_view name_in(std::string_view path, std::string_view separ
 /// The folder part of `path`, up to and with its last separator; empty for a bare name.
 constexpr std::string_view folder_part(std::string_view path, std::string_view separators) {
   return path.substr(0, name_start(path, separators));
+}
+
+/// `name` in `folder`: with `separator` between them, unless the folder ends in one of
+/// `separators` already; a bare name for no folder at all.
+inline std::string joined_path(std::string_view folder, std::string_view name,
+                               std::string_view separators, char separator) {
+  std::string path(folder);
+  if (!path.empty() && separators.find(path.back()) == std::string_view::npos) {
+    path += separator;
+  }
+  path += name;
+  return path;
 }
 
 }  // namespace vesk42

@@ -11,16 +11,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/files.hpp"
 #include "platform/internal/error_of.hpp"
+#include "text/path.hpp"
 
 namespace vesk42::file_system {
-namespace {
-
-std::string joined(const std::string& folder, std::string_view name) {
-  return folder.ends_with('/') ? folder + std::string(name) : folder + "/" + std::string(name);
-}
-
-}  // namespace
 
 std::error_code files_named_by(const std::string& argument,
                                const std::function<bool(std::string_view)>& wanted,
@@ -66,7 +61,9 @@ std::error_code files_named_by(const std::string& argument,
   std::ranges::sort(names, in_name_order);
   std::ranges::sort(left_out, in_name_order);
   std::ranges::sort(unfinished, in_name_order);
-  const auto in_folder = [&](const std::string& name) { return joined(argument, name); };
+  const auto in_folder = [&](const std::string& name) {
+    return joined_path(argument, name, kSeparators, kSeparator);
+  };
   std::ranges::transform(names, std::back_inserter(listing.files), in_folder);
   std::ranges::transform(unfinished, std::back_inserter(listing.unfinished), in_folder);
   std::ranges::transform(left_out, std::back_inserter(listing.left_out), in_folder);

@@ -18,6 +18,8 @@ struct LineCase {
   std::string mistake;
   bool replace = false;
   bool ask_again = false;
+  std::string into{};
+  bool show_results = true;
 };
 
 void PrintTo(const LineCase& c, std::ostream* os) {
@@ -157,6 +159,65 @@ const LineCase kLines[] = {
      "",
      {},
      "--ask-again goes with an interview, not with --summary"},
+    {"Into", {"--into", "study"}, Mode::interview, "", {}, "", false, false, "study"},
+    {"IntoWithEquals",
+     {"--into=D:\\Study"},
+     Mode::interview,
+     "",
+     {},
+     "",
+     false,
+     false,
+     "D:\\Study"},
+    {"IntoWithoutItsFolder",
+     {"--into"},
+     Mode::wrong_usage,
+     "",
+     {},
+     "option '--into' requires an argument"},
+    {"IntoAnEmptyFolder", {"--into="}, Mode::wrong_usage, "", {}, "--into needs a folder name"},
+    {"TwoIntos",
+     {"--into", "a", "--into", "b"},
+     Mode::wrong_usage,
+     "",
+     {},
+     "only one --into may be given"},
+    {"IntoAndOutput",
+     {"--into", "study", "-o", "p1.txt"},
+     Mode::wrong_usage,
+     "",
+     {},
+     "--into numbers the record itself and takes no -o (--output)"},
+    {"IntoAndReplace",
+     {"--replace", "--into", "study"},
+     Mode::wrong_usage,
+     "",
+     {},
+     "--into never replaces a record and takes no --replace"},
+    {"IntoAndTable",
+     {"--table", "study", "--into", "study"},
+     Mode::wrong_usage,
+     "",
+     {},
+     "--into goes with an interview, not with --table"},
+    {"NoResults", {"--no-results"}, Mode::interview, "", {}, "", false, false, "", false},
+    {"TheStudysMode",
+     {"--ask-again", "--no-results", "--into", "D:\\Study"},
+     Mode::interview,
+     "",
+     {},
+     "",
+     false,
+     true,
+     "D:\\Study",
+     false},
+    {"NoResultsAndSummary",
+     {"--summary", "study", "--no-results"},
+     Mode::wrong_usage,
+     "",
+     {},
+     "--no-results goes with an interview, not with --summary"},
+    {"ShortHelp", {"-h"}, Mode::help, "", {}, ""},
     {"HelpWinsOverTheRest", {"-o", "a.txt", "--version", "--help"}, Mode::help, "a.txt", {}, ""},
     {"VersionWinsOverATable", {"--table", "a.txt", "--version"}, Mode::version, "", {}, ""},
 };
@@ -173,6 +234,8 @@ TEST_P(CommandLines, AreReadAsGnuProgramsReadThem) {
     EXPECT_EQ(line.files, c.files);
     EXPECT_EQ(line.replace, c.replace);
     EXPECT_EQ(line.ask_again, c.ask_again);
+    EXPECT_EQ(line.into, c.into);
+    EXPECT_EQ(line.show_results, c.show_results);
   }
 }
 

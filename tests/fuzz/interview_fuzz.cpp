@@ -188,7 +188,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         input_ended = again_in.fail();
         return std::error_code{};
       },
-      kResultFileName, NamedBy::program, Asking::again);
+      InterviewOptions{.asking = Asking::again});
   check(again_status == 0 && again_saves == 1);
   for (const std::int32_t answer : again.answers) {
     check(answer >= 0 && answer <= 3);

@@ -34,7 +34,7 @@ Outcome interview(const std::string& input, Asking asking = Asking::once) {
         outcome.output_when_saved = out.str();
         return std::error_code{};
       },
-      kResultFileName, NamedBy::program, asking);
+      InterviewOptions{.asking = asking});
   outcome.errors = err.str();
   outcome.output = out.str();
   outcome.input_failed = in.fail();
@@ -620,7 +620,7 @@ TEST(AskAgain, ALineTooLargeForMemoryIsToldAsAWordIsAndNeverAborts) {
         saved = record;
         return std::error_code{};
       },
-      kResultFileName, NamedBy::program, Asking::again);
+      InterviewOptions{.asking = Asking::again});
   EXPECT_EQ(status, 0);
   EXPECT_EQ(err.str(),
             "vesk42: the answers stopped at Q1: a word too large to hold in memory; "

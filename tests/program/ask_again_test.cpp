@@ -17,16 +17,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-/// A golden run's input with one word per line, as --ask-again takes names and the date.
-std::string a_word_per_line(const std::string& input) {
-  const std::size_t end = input.find('\n');
-  std::string first = input.substr(0, end);
-  for (char& c : first) {
-    c = c == ' ' ? '\n' : c;
-  }
-  return end == std::string::npos ? first : first + input.substr(end);
-}
-
 Finished asked_again(const fs::path& dir, const std::string& input,
                      const std::vector<std::string>& args = {"--ask-again"}) {
   std::vector<std::string> command = program_command();
@@ -35,17 +25,43 @@ Finished asked_again(const fs::path& dir, const std::string& input,
 }
 
 TEST(AskAgain, TheGoldenRunsWithoutASlipGiveTheSameBytes) {
-  for (const std::string name : {"ordinary", "all_three", "all_zero", "no_input"}) {
+  for (const std::string name : {"ordinary", "all_three", "all_zero"}) {
     SCOPED_TRACE(name);
     const fs::path fixture = kFixtures / name;
     ScratchDir dir;
-    const Finished got = asked_again(dir.path(), a_word_per_line(read_file(fixture / "input")));
+    const Finished got =
+        asked_again(dir.path(), with_a_word_per_line(read_file(fixture / "input")));
     EXPECT_EQ(got.out, platform_text(read_file(fixture / "stdout")));
     EXPECT_EQ(got.err, fs::exists(fixture / "stderr") ? platform_text(read_file(fixture / "stderr"))
                                                       : std::string());
     EXPECT_EQ(read_file(dir.path() / "vesk42result.txt"),
               platform_text(read_file(fixture / "vesk42result.txt")));
   }
+}
+
+// A study's run that nobody answered makes no record: no respondent's name is in the folder, no
+// earlier file is replaced, and the status says nothing was saved. The dialogue is as ever.
+TEST(AskAgain, NoInputSavesNothingAndEndsWithStatus1) {
+  const fs::path fixture = kFixtures / "no_input";
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--ask-again"},
+        std::vector<std::string>{"--ask-again", "--replace", "-o", "vesk42result.txt"}}) {
+    SCOPED_TRACE(args.size());
+    ScratchDir dir;
+    write_file(dir.path() / "vesk42result.txt", kEarlier);
+    const Finished got = asked_again(dir.path(), read_file(fixture / "input"), args);
+    EXPECT_EQ(got.status, 1);
+    EXPECT_EQ(got.out, platform_text(read_file(fixture / "stdout")));
+    EXPECT_EQ(got.err, platform_text("vesk42: the input ended before the first answer; no "
+                                     "record was saved\n"));
+    EXPECT_EQ(read_file(dir.path() / "vesk42result.txt"), kEarlier);
+    EXPECT_EQ(dir.entries(), std::vector<std::string>{"vesk42result.txt"});
+  }
+  // Its names typed, then nothing: nothing answered all the same.
+  ScratchDir dir;
+  const Finished named = asked_again(dir.path(), "Mira\nTolvane\n13/12/2026\n");
+  EXPECT_EQ(named.status, 1);
+  EXPECT_EQ(dir.entries(), std::vector<std::string>{});
 }
 
 TEST(AskAgain, SlipsThroughAPipeAreAskedAgain) {

@@ -16,6 +16,7 @@
 #include "support/access_control.hpp"
 #include "support/child_process.hpp"
 #include "support/folder_watch.hpp"
+#include "support/numbered_burst.hpp"
 #include "support/program_under_test.hpp"
 #include "support/requirements.hpp"
 #include "support/sandbox.hpp"
@@ -661,6 +662,17 @@ TEST_P(OnFileSystem, RunsWithOneNameStartedTogetherKeepOneRecordAndTheOthersSayS
     EXPECT_EQ(kept, 1) << "runs that kept their record, each told that it did";
     EXPECT_EQ(entries_of(run_dir()), std::vector<std::string>{"p017.txt"});
   }
+}
+
+TEST_P(OnFileSystem, NumberedRunsStartedTogetherGetANumberEachAndKeepEveryRecord) {
+  // Eight stations number their records into one folder at once, round after round, while a
+  // colleague tables it: eight numbers and eight whole records every round, nothing left over.
+  // FUSE FAT loses names in a folder below its root after some thirty cycles of creating,
+  // removing and renaming (seen with plain shell commands, without this program): its stations
+  // save into the root, as its volume held 64 saves whole there.
+  const bool root = GetParam().name == "fusefat";
+  EXPECT_EQ(numbered_bursts(root ? scratch_.path() : mnt(), root ? "mnt" : "run", 8, 20), 160)
+      << "a claim was left behind";
 }
 
 INSTANTIATE_TEST_SUITE_P(Program, OnFileSystem, ::testing::ValuesIn(file_systems()),

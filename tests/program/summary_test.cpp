@@ -74,7 +74,8 @@ TEST(Summary, ReadsTheFilesTheTableReadsAndTellsTheSame) {
   // with a byte order mark, an abandoned one with CR LF), which the table keeps as rows.
   EXPECT_EQ(without_copies(summary.err), table.err);
   const std::string sep = program_is_for_windows() ? "\\" : "/";
-  for (const std::string_view copy : {"complete_bom.txt", "complete_crlf.txt", "input_ended_crlf.txt"}) {
+  for (const std::string_view copy :
+       {"complete_bom.txt", "complete_crlf.txt", "input_ended_crlf.txt"}) {
     EXPECT_NE(summary.err.find("study" + sep + std::string(copy) + ": same record as study" + sep),
               std::string::npos)
         << copy;
@@ -88,9 +89,8 @@ TEST(Summary, ReadsTheFilesTheTableReadsAndTellsTheSame) {
   // that could not be read, the folder with no result, the file not named *.txt.
   EXPECT_NE(summary.out.find("<tr><th scope='row'>In all</th><td class='number'>15</td>"),
             std::string::npos);
-  for (const std::string& unread :
-       {"study" + sep + "notes.txt", std::string("missing.txt"), std::string("empty"),
-        "study" + sep + "notes.doc"}) {
+  for (const std::string& unread : {"study" + sep + "notes.txt", std::string("missing.txt"),
+                                    std::string("empty"), "study" + sep + "notes.doc"}) {
     EXPECT_NE(summary.out.find("<tr><td><span class='file'>" + unread + "</span></td>"),
               std::string::npos)
         << unread;

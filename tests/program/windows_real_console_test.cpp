@@ -1,6 +1,7 @@
 // The Windows program at a real console (Wine on a pseudo-terminal, typed into through tmux):
 // names in every script reach the screen and the file as typed, and Ctrl-C never costs an
 // earlier result.
+#include <algorithm>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -175,6 +176,56 @@ TEST_F(RealConsole, AnEarlyEndInAConsoleOfItsOwnStaysOnTheScreenUntilEnter) {
   console.press({"Enter"});
   EXPECT_EQ(console.wait(), 0) << console.screen();
   EXPECT_NE(read_file(dir() / "vesk42result.txt"), "");
+}
+
+/// `path` on this machine as the Windows program names it, through Wine's drive Z: (the root).
+std::string on_drive_z(const fs::path& path) {
+  std::string windows = "Z:" + path.string();
+  std::ranges::replace(windows, '/', '\\');
+  return windows;
+}
+
+// A study's shortcut (README.txt for Windows): vesk42.exe --ask-again --no-results --into
+// "D:\Study", a console of its own, the arguments as Windows parses its command line, a folder with
+// a space.
+TEST_F(RealConsole, AStudysShortcutRunsTheStudyMode) {
+  const fs::path study = dir() / "My Study";
+  fs::create_directory(study);
+  TerminalSession console = start({"--ask-again", "--no-results", "--into", on_drive_z(study)});
+  ASSERT_TRUE(console.shows("Please enter your first name")) << console.screen();
+  EXPECT_NE(
+      console.screen().find("vesk42: this record will be " + on_drive_z(study) + "\\p001.txt"),
+      std::string::npos)
+      << console.screen();
+  for (const std::string word : {"Mary Ann", "van Dijk", "13/12/2026"}) {
+    console.type(word);
+    console.press({"Enter"});
+  }
+  console.type("5");  // asked again: not an answer on the legend
+  console.press({"Enter"});
+  answer(console, 42);
+  ASSERT_TRUE(console.shows(kExitPrompt)) << console.screen();
+  const std::string screen = console.screen();
+  EXPECT_NE(screen.find("Please type 0, 1, 2 or 3."), std::string::npos) << screen;
+  EXPECT_NE(screen.find("Thank you for completing the VESK-42 V2"), std::string::npos) << screen;
+  EXPECT_EQ(screen.find("scale result"), std::string::npos) << "results shown: " << screen;
+  console.press({"Enter", "Enter"});
+  EXPECT_EQ(console.wait(), 0) << console.screen();
+  EXPECT_TRUE(read_file(study / "p001.txt").starts_with("Mary Ann\tvan Dijk\t13/12/2026\r\n"));
+  EXPECT_EQ(entries_of(study), std::vector<std::string>{"p001.txt"});
+}
+
+TEST_F(RealConsole, AShortcutToAStudyFolderThatIsMissingSaysSoUntilEnter) {
+  const std::string missing = on_drive_z(dir() / "No Study");
+  TerminalSession console = start({"--ask-again", "--no-results", "--into", missing});
+  ASSERT_TRUE(console.shows(kClosingLine)) << console.screen();
+  EXPECT_NE(
+      console.screen().find("vesk42: cannot save into " + missing + ": the folder does not exist"),
+      std::string::npos)
+      << console.screen();
+  EXPECT_TRUE(console.running()) << "the window closed before anyone could read it";
+  console.press({"Enter"});
+  EXPECT_EQ(console.wait(), 1) << console.screen();
 }
 
 // Started from cmd.exe, the console is shared with it and stays when the program ends.

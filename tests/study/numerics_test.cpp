@@ -10,12 +10,12 @@ namespace vesk42 {
 namespace {
 
 TEST(PortableMath, AgreesWithTheCLibraryAcrossTheRangesTheStatisticsUse) {
-  for (const double x : {1e-300, 4.9e-324, 1e-10, 0.001, 0.07, 0.5, 0.7071, 1.0, 1.4142, 2.0,
-                         3.0, 10.0, 12345.678, 1e10, 1e300}) {
+  for (const double x : {1e-300, 4.9e-324, 1e-10, 0.001, 0.07, 0.5, 0.7071, 1.0, 1.4142, 2.0, 3.0,
+                         10.0, 12345.678, 1e10, 1e300}) {
     EXPECT_NEAR(natural_log(x), std::log(x), 4e-16 * std::max(1.0, std::fabs(std::log(x)))) << x;
   }
-  for (const double x : {-745.0, -700.0, -50.5, -1.0, -1e-9, 0.0, 1e-9, 0.34, 0.5, 1.0, 20.25,
-                         700.0}) {
+  for (const double x :
+       {-745.0, -700.0, -50.5, -1.0, -1e-9, 0.0, 1e-9, 0.34, 0.5, 1.0, 20.25, 700.0}) {
     EXPECT_NEAR(exponential(x) / std::exp(x), 1.0, 4e-16 * std::max(1.0, std::fabs(x))) << x;
   }
   for (const double x : {0.5, 1.0, 1.5, 2.0, 6.5, 9.99, 10.0, 10.5, 123.5, 6.5e5, 1.3e6}) {
@@ -33,12 +33,12 @@ struct Quantile {
 
 TEST(FDistribution, QuantilesAreThePublishedOnes) {
   const Quantile cases[] = {
-      {0.975, 1, 13, 6.4142543002505805},       // two records: the interval's widest
+      {0.975, 1, 13, 6.4142543002505805},  // two records: the interval's widest
       {0.025, 1, 13, 0.0010205781439902542},
-      {0.975, 9, 117, 2.2245603469636883},      // ten records
+      {0.975, 9, 117, 2.2245603469636883},  // ten records
       {0.025, 9, 117, 0.29469919905444897},
-      {0.5, 4, 4, 1.0},                         // equal degrees: the median is 1
-      {0.975, 299, 3887, 1.17420235496223},     // three hundred records
+      {0.5, 4, 4, 1.0},                             // equal degrees: the median is 1
+      {0.975, 299, 3887, 1.17420235496223},         // three hundred records
       {0.025, 99999, 1299987, 0.9909272416071008},  // a hundred thousand
   };
   for (const Quantile& q : cases) {

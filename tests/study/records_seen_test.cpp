@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 #include <sstream>
 
+#include "questionnaire/scoring.hpp"
 #include "record/result_reader.hpp"
 #include "record/result_text.hpp"
-#include "questionnaire/scoring.hpp"
 
 namespace vesk42 {
 namespace {
@@ -28,8 +28,7 @@ Digest sha256_of(std::string_view bytes) {
 }
 
 TEST(Sha256, GivesTheStandardsExampleDigests) {
-  EXPECT_EQ(hex(sha256_of("")),
-            "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+  EXPECT_EQ(hex(sha256_of("")), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
   EXPECT_EQ(hex(sha256_of("abc")),
             "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
   EXPECT_EQ(hex(sha256_of("abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq")),
@@ -87,7 +86,9 @@ TEST(RecordsSeen, AnyFieldChangedIsAnotherRecord) {
   EXPECT_NE(changed([](RunRecord& r) { r.respondent.last_name = "Tolvana"; }), same);
   EXPECT_NE(changed([](RunRecord& r) { r.respondent.date = "14/12/2026"; }), same);
   EXPECT_NE(changed([](RunRecord& r) { r.answers[41] = 2; }), same);
-  EXPECT_NE(changed([](RunRecord& r) { r.stopped = EarlyEnd{42, StopReason::cut_short, 3}; }),
+  EXPECT_NE(changed([](RunRecord& r) {
+              r.stopped = EarlyEnd{42, StopReason::cut_short, 3};
+            }),
             same);
   // The words run into each other differently: "MiraT" "olvane" is not "Mira" "Tolvane".
   EXPECT_NE(changed([](RunRecord& r) {

@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
 """The scoring key a researcher cites, the same in every place it is written: the README's
-"Scoring" section and the manual's SCORING section against the key on the summary page, which
-the program writes from its own item bank and band table.
+"Scoring" section, the manual's SCORING section and the Windows README's key against the key on
+the summary page, which the program writes from its own item bank and band table.
 
-Usage: scoring_key_test.py PROGRAM README MANUAL
+Usage: scoring_key_test.py PROGRAM README MANUAL WINDOWS_README
 Exits 1, saying what differs, where any of them does.
 """
 import html.parser
@@ -78,14 +78,26 @@ def manual_key(text):
     return items, limits
 
 
+def windows_key(text):
+    section = text[text.index("\nThe scoring key\n"):]
+    items, limits = {}, {}
+    for scale, rest in re.findall(r"^    (\w+) +(Q.+)$", section, re.M):
+        items[scale] = ", ".join(rest.split())
+    for scale, rest in re.findall(r"^    (\w+) +(\d+-.+)$", section, re.M):
+        limits[scale] = [cell.replace("-", " to ") for cell in rest.split()]
+    return items, limits
+
+
 def main():
-    program, readme, manual = sys.argv[1:4]
+    program, readme, manual, windows = sys.argv[1:5]
     wanted = page_key(program)
     failures = []
     if sorted(wanted[0]) != sorted(SCALES) or sorted(wanted[1]) != sorted(SCALES):
         failures.append(f"the page's key is not one of three scales: {wanted}")
     for where, key in (("README.md", readme_key(open(readme, encoding="utf-8").read())),
-                       ("the manual", manual_key(open(manual, encoding="utf-8").read()))):
+                       ("the manual", manual_key(open(manual, encoding="utf-8").read())),
+                       ("the Windows README.txt",
+                        windows_key(open(windows, encoding="utf-8").read()))):
         for part, got, page in zip(("items", "band limits"), key, wanted):
             if got != page:
                 failures.append(f"{where}'s {part}: {got}, where the page has {page}")

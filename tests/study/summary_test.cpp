@@ -1,19 +1,18 @@
 // The summary's figures for small studies worked out by hand, and the page's words for them.
 #include "study/summary.hpp"
 
-#include "study/scale_statistics.hpp"
-
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <sstream>
 #include <utility>
 #include <vector>
 
-#include "text/utf16.hpp"
 #include "questionnaire/scoring.hpp"
 #include "questionnaire/severity.hpp"
+#include "study/scale_statistics.hpp"
 #include "study/summary_page.hpp"
 #include "text/ascii.hpp"
+#include "text/utf16.hpp"
 
 namespace vesk42 {
 namespace {
@@ -244,8 +243,9 @@ TEST(SummaryPage, EveryFileGivenIsOnThePageAndTheCountsAddUpToThem) {
   summary.add("study/p2.txt", record_of(all(1)), std::nullopt);
   summary.unread("study/notes.txt", "not a result file (line 1: ...); left out");
   summary.unread("missing.txt", "No such file or directory");
-  summary.left_out("study/p3.txt", "empty: a save under way, or one that never finished; no "
-                                   "record in it; left out");
+  summary.left_out("study/p3.txt",
+                   "empty: a save under way, or one that never finished; no "
+                   "record in it; left out");
   summary.left_out("study/plan.doc", "left out, not named *.txt");
   const std::string text = page_of(summary);
   EXPECT_NE(text.find("<p class='read'>Read: <span class='file'>study</span>, <span "
@@ -284,8 +284,8 @@ TEST(SummaryPage, TheRecordsAtEachScoreAreFoldedAwayAndTheHistogramHasACountAxis
   // Seven records at one Depression score: ticks of whole numbers, 0 to 8 in steps of 2.
   const std::size_t section = text.find("<section class='scale' id='depression'>");
   const std::string depression = text.substr(section, text.find("</section>", section) - section);
-  for (const std::string_view tick : {"data-count='0'", "data-count='2'", "data-count='4'",
-                                      "data-count='6'", "data-count='8'"}) {
+  for (const std::string_view tick :
+       {"data-count='0'", "data-count='2'", "data-count='4'", "data-count='6'", "data-count='8'"}) {
     EXPECT_NE(depression.find(tick), std::string::npos) << tick;
   }
   EXPECT_EQ(depression.find("data-count='10'"), std::string::npos);
@@ -313,7 +313,8 @@ TEST(SummaryPage, NoBandsLimitOrShadeEdgeFallsOnAColumn) {
   for (const Scale scale : kResultOrder) {
     const std::string id = "<section class='scale' id='" + lowercase(name_of(scale)) + "'>";
     const std::size_t section = text.find(id);
-    const std::string svg = text.substr(section, text.find("</svg>", text.find("histogram", section)) - section);
+    const std::string svg =
+        text.substr(section, text.find("</svg>", text.find("histogram", section)) - section);
     const std::vector<double> xs = attributes(svg, "<rect class='score'", "x");
     const std::vector<double> widths = attributes(svg, "<rect class='score'", "width");
     ASSERT_EQ(xs.size(), static_cast<std::size_t>(kTopScore + 1));

@@ -83,6 +83,15 @@ std::string without_saves_under_way(const std::string& err) {
   return kept;
 }
 
+std::string with_a_word_per_line(const std::string& input) {
+  const std::size_t end = input.find('\n');
+  std::string first = input.substr(0, end);
+  for (char& c : first) {
+    c = c == ' ' ? '\n' : c;
+  }
+  return end == std::string::npos ? first : first + input.substr(end);
+}
+
 std::string ordinary_input() {
   return read_file(kOrdinary / "input");
 }

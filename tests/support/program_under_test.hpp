@@ -62,6 +62,10 @@ std::string ordinary_input();
 std::string ordinary_dialogue();
 std::string ordinary_record();
 
+/// A recorded run's input with its first line's words a line each, as --ask-again takes names
+/// and the date.
+std::string with_a_word_per_line(const std::string& input);
+
 /// The ordinary input or record with another first name, in every place it holds it.
 std::string with_first_name(const std::string& text, const std::string& name);
 
