@@ -8,6 +8,7 @@
 #include "platform/claim.hpp"
 #include "platform/file_list.hpp"
 #include "platform/files.hpp"
+#include "platform/transient.hpp"
 #include "record/result_name.hpp"
 #include "text/path.hpp"
 
@@ -41,7 +42,9 @@ std::string claim_name(std::string_view result) {
   return "." + std::string(result) + std::string(kClaimEnding);
 }
 
-NumberedRecord::~NumberedRecord() { release(); }
+NumberedRecord::~NumberedRecord() {
+  release();
+}
 
 void NumberedRecord::release() {
   if (!claim_.empty()) {
@@ -51,15 +54,18 @@ void NumberedRecord::release() {
 }
 
 std::error_code NumberedRecord::claim() {
-  std::vector<std::string> names;
-  if (const std::error_code error = file_system::names_in(folder_, names)) {
-    return error;
-  }
-  std::int64_t highest = 0;
-  for (const std::string& name : names) {
-    highest = std::max(highest, number_held(name).value_or(0));
-  }
-  return claim_from(highest + 1);
+  // A share that dropped its connection a moment answers an I/O error: asked again.
+  return file_system::again_after_io_error([&] {
+    std::vector<std::string> names;
+    if (const std::error_code error = file_system::names_in(folder_, names)) {
+      return error;
+    }
+    std::int64_t highest = 0;
+    for (const std::string& name : names) {
+      highest = std::max(highest, number_held(name).value_or(0));
+    }
+    return claim_from(highest + 1);
+  });
 }
 
 std::error_code NumberedRecord::claim_from(std::int64_t from) {
@@ -95,9 +101,8 @@ std::error_code NumberedRecord::claim_from(std::int64_t from) {
 bool NumberedRecord::number_taken(std::int64_t number, std::error_code& error) const {
   std::vector<std::string> names;
   error = file_system::names_in(folder_, names);
-  return std::ranges::any_of(names, [&](const std::string& name) {
-    return result_number(name) == number;
-  });
+  return std::ranges::any_of(
+      names, [&](const std::string& name) { return result_number(name) == number; });
 }
 
 SaveOutcome NumberedRecord::save(const RunRecord& record) {

@@ -4,6 +4,7 @@
 #include <new>
 #include <sstream>
 
+#include "platform/transient.hpp"
 #include "record/result_text.hpp"
 
 namespace vesk42 {
@@ -19,15 +20,8 @@ std::size_t words_size(const RunRecord& record) {
   return who.first_name.view().size() + who.last_name.view().size() + who.date.view().size();
 }
 
-}  // namespace
-
-std::error_code check_result_file(const std::string& path, Existing existing, FoundThere* found) {
-  // The room a record needs at the least: every word empty, every answer a single digit.
-  return rehearse_save(path, existing, stored_size(shortest_result_size(), kResultLineEnds), found);
-}
-
-std::error_code save_result_file(const std::string& path, const RunRecord& record,
-                                 Existing existing) {
+/// One try at the save.
+std::error_code save_once(const std::string& path, const RunRecord& record, Existing existing) {
   // Memory running out while the text is made must never leave a record cut short on disk: a
   // stream that failed, or an allocation that threw, fails the save before anything is written.
   const std::error_code no_memory = std::make_error_code(std::errc::not_enough_memory);
@@ -45,6 +39,23 @@ std::error_code save_result_file(const std::string& path, const RunRecord& recor
   } catch (const std::bad_alloc&) {
     return no_memory;
   }
+}
+
+}  // namespace
+
+std::error_code check_result_file(const std::string& path, Existing existing, FoundThere* found) {
+  // The room a record needs at the least: every word empty, every answer a single digit.
+  return file_system::again_after_io_error([&] {
+    return rehearse_save(path, existing, stored_size(shortest_result_size(), kResultLineEnds),
+                         found);
+  });
+}
+
+std::error_code save_result_file(const std::string& path, const RunRecord& record,
+                                 Existing existing) {
+  // Each try is the whole save, whole or not at all: a share that dropped its connection half-way
+  // left nothing that a second try would trip over.
+  return file_system::again_after_io_error([&] { return save_once(path, record, existing); });
 }
 
 }  // namespace vesk42

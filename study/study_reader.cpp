@@ -11,6 +11,7 @@
 #include "diagnostics/tell.hpp"
 #include "platform/file_list.hpp"
 #include "platform/files.hpp"
+#include "platform/transient.hpp"
 #include "record/result_name.hpp"
 #include "record/result_reader.hpp"
 #include "text/path.hpp"
@@ -37,10 +38,16 @@ std::error_code read_file(const std::string& file, bool listed, std::string& con
                           std::optional<std::int64_t>& saved) {
   const auto expected =
       listed ? file_system::Expected::regular_file : file_system::Expected::anything;
-  std::error_code error =
-      file_system::read_whole_file(file, content, kLargestResult, &saved, expected);
+  // A share that dropped its connection a moment (SMB through smbnetfs) answers an I/O error
+  // until it has a new one: asked again.
+  const auto read = [&] {
+    return file_system::again_after_io_error([&] {
+      return file_system::read_whole_file(file, content, kLargestResult, &saved, expected);
+    });
+  };
+  std::error_code error = read();
   if (listed && error == std::errc::no_such_file_or_directory) {
-    error = file_system::read_whole_file(file, content, kLargestResult, &saved, expected);
+    error = read();
   }
   return error;
 }
@@ -149,8 +156,8 @@ int read_study(const std::vector<std::string>& arguments, std::ostream& out, std
   for (const std::string& given : arguments) {
     // Read, and told of, as the system stores the name: "p1.txt." is p1.txt on Windows.
     const std::string argument = file_system::as_stored(given);
-    if (const std::error_code error =
-            file_system::files_named_by(argument, named_as_result, listing)) {
+    if (const std::error_code error = file_system::again_after_io_error(
+            [&] { return file_system::files_named_by(argument, named_as_result, listing); })) {
       tell_about(out, err, argument, error.message());
       visitor.unread(argument, error.message());
       status = 1;

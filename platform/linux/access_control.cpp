@@ -101,6 +101,14 @@ bool listed_to_leave(std::string_view name, std::string_view list) {
 // security ones. The first failure that is not a mere "not kept here" (or "not yours to set",
 // for a security attribute) is the copy's reason to fail; the others are still tried.
 std::error_code copy_listed(int source, int to) {
+  // Where a file system keeps neither kind, it is not asked for the list: an SMB share through
+  // smbnetfs answers a listing with an I/O error, and then every call with one for seconds.
+  const auto keeps = [&](const char* kind) {
+    return ::fgetxattr(source, kind, nullptr, 0) >= 0 || !not_kept_here(errno);
+  };
+  if (!keeps("user.vesk42") && !keeps("security.vesk42")) {
+    return {};
+  }
   std::string names;
   if (!read_value([&](char* data, std::size_t size) { return ::flistxattr(source, data, size); },
                   names)) {

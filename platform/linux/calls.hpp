@@ -1,9 +1,11 @@
 // Small helpers shared by the Linux file operations: whether a name may be renamed away, the
-// name /proc gives a descriptor, and the hidden name a new file takes beside its target.
+// name /proc gives a descriptor, the hidden name a new file takes beside its target, and a call
+// tried again while a share still holds a file just closed.
 #pragma once
 
 #include <cerrno>
 #include <cstdio>
+#include <ctime>
 #include <fcntl.h>
 #include <string>
 #include <system_error>
@@ -13,6 +15,23 @@
 #include "platform/linux/error_classes.hpp"
 
 namespace vesk42::file_system {
+
+/// Runs `call` (a call that answers 0 or -1 with errno) again while it fails with EBUSY (or
+/// `also`), for about two seconds at the most: a share (SMB through FUSE) lets go of a file a
+/// moment after its close returns, since FUSE hands the close on, and renames or removes no file it
+/// still holds open; nor does it rename over a file that another computer has open (it answers
+/// "File exists").
+template <typename Call>
+int once_let_go(const Call& call, int also = EBUSY) {
+  constexpr int kTries = 200;
+  const timespec pause{0, 10'000'000};
+  int answer = call();
+  for (int tried = 1; answer != 0 && (errno == EBUSY || errno == also) && tried < kTries; ++tried) {
+    ::nanosleep(&pause, nullptr);
+    answer = call();
+  }
+  return answer;
+}
 
 /// Why `name` in the folder `dir_fd` could not be renamed away, asked without changing anything:
 /// a rename onto itself, which a sandbox that lets files be made but not removed (Landlock)

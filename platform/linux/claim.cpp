@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "platform/internal/error_of.hpp"
+#include "platform/linux/calls.hpp"
 #include "text/path.hpp"
 
 namespace vesk42::file_system {
@@ -27,7 +28,9 @@ std::error_code make_claim(const std::string& folder, const std::string& name) {
 }
 
 void drop_claim(const std::string& folder, const std::string& name) {
-  ::rmdir(in_folder(folder, name).c_str());
+  // Asked again while a share is reconnecting: a claim left behind costs its number.
+  const std::string path = in_folder(folder, name);
+  once_let_go([&] { return ::rmdir(path.c_str()); }, EIO);
 }
 
 std::error_code names_in(const std::string& folder, std::vector<std::string>& names) {

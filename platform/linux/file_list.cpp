@@ -38,15 +38,20 @@ std::error_code files_named_by(const std::string& argument,
   errno = 0;
   while (const dirent* entry = ::readdir(dir.get())) {
     const std::string_view name(entry->d_name);
+    // A hidden file is nobody's result, whatever it is named (._p1.txt, what a Mac leaves
+    // beside p1.txt), but for what a save leaves, which is told; and a folder is never entered.
+    // Neither is looked at more closely: a share (SMB through smbnetfs) drops its connection
+    // when asked about a folder that another computer is taking away at that moment.
+    const bool left = left_by_a_save(name).has_value();
+    if ((!left && passed_over_in_silence(name)) || entry->d_type == DT_DIR) {
+      errno = 0;
+      continue;
+    }
     // A link is taken for what it leads to, as reading it would.
     struct stat found {};
     if (::fstatat(::dirfd(dir.get()), entry->d_name, &found, 0) == 0 && S_ISREG(found.st_mode)) {
-      // A hidden file is nobody's result, whatever it is named (._p1.txt, what a Mac leaves
-      // beside p1.txt), but for what a save leaves, which is told.
-      if (left_by_a_save(name)) {
+      if (left) {
         unfinished.emplace_back(name);
-      } else if (passed_over_in_silence(name)) {
-        continue;
       } else if (wanted(name)) {
         names.emplace_back(name);
       } else {

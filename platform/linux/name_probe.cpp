@@ -49,13 +49,14 @@ std::error_code creation_error(int dir_fd) {
     return error;
   }
   const std::string plain = "." + random_letters();
-  const Descriptor made(::openat(dir_fd, plain.c_str(),
-                                 O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                                 S_IRUSR | S_IWUSR));
+  Descriptor made(::openat(dir_fd, plain.c_str(),
+                           O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                           S_IRUSR | S_IWUSR));
   if (!made.valid()) {
     return error;
   }
-  ::unlinkat(dir_fd, plain.c_str(), 0);
+  made.reset();  // closed first, as a share removes no open file
+  once_let_go([&] { return ::unlinkat(dir_fd, plain.c_str(), 0); });
   return SaveError::unfit_name;
 }
 
@@ -66,15 +67,20 @@ std::error_code try_name(const Target& target, const WrittenFile& file) {
   // other run, table or folder watcher ever sees it before the record.
   for (int attempt = 0; attempt < 8; ++attempt) {
     const std::string name = hidden_probe_name(target);
-    const Descriptor probe(::openat(file.dir_fd, name.c_str(),
-                                    O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR));
+    Descriptor probe(::openat(file.dir_fd, name.c_str(),
+                              O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR));
     if (!probe.valid() && errno == EEXIST) {
       continue;
     }
     if (!probe.valid()) {
       return creation_error(file.dir_fd);
     }
-    return ::unlinkat(file.dir_fd, name.c_str(), 0) == 0 ? std::error_code{} : last_error();
+    // Closed before it is removed: a share (SMB) refuses to remove a file that is open
+    // ("Device or resource busy"), and would keep the probe.
+    probe.reset();
+    return once_let_go([&] { return ::unlinkat(file.dir_fd, name.c_str(), 0); }) == 0
+               ? std::error_code{}
+               : last_error();
   }
   return error_of(EEXIST);
 }

@@ -8,6 +8,7 @@
 #include "platform/linux/calls.hpp"
 #include "platform/linux/descriptor.hpp"
 #include "platform/linux/error_classes.hpp"
+#include "platform/linux/name_lock.hpp"
 
 namespace vesk42::file_system {
 namespace {
@@ -24,7 +25,12 @@ int link_unnamed_as(const WrittenFile& file, const std::string& name) {
 // Renames the named new file over the target, whatever holds its name now: only a save that may
 // replace what it finds comes here.
 std::error_code rename_over(const Target& target, WrittenFile& file) {
-  if (::renameat(file.dir_fd, file.temporary_name.c_str(), file.dir_fd, target.name.c_str()) != 0) {
+  if (once_let_go(
+          [&] {
+            return ::renameat(file.dir_fd, file.temporary_name.c_str(), file.dir_fd,
+                              target.name.c_str());
+          },
+          EEXIST) != 0) {
     return last_error();
   }
   file.temporary_name.clear();
@@ -40,11 +46,14 @@ bool no_links(int code) {
 // Moves the named new file to the target's name without replacing a record that appeared there
 // meanwhile, by the first of these the file system has: a rename that refuses to replace, a hard
 // link (which fails where the name is taken), or a claim on the name made exclusively, which
-// only this run may then rename over.
+// only this run may then rename over. The claim is made holding the name's lock, so that two
+// computers saving into one share through mounts of their own, where an exclusive creation is
+// not exclusive between them, claim the name one after the other.
 std::error_code rename_without_replacing(const Target& target, WrittenFile& file) {
   const char* from = file.temporary_name.c_str();
   const char* to = target.name.c_str();
-  if (::renameat2(file.dir_fd, from, file.dir_fd, to, RENAME_NOREPLACE) == 0) {
+  if (once_let_go(
+          [&] { return ::renameat2(file.dir_fd, from, file.dir_fd, to, RENAME_NOREPLACE); }) == 0) {
     file.temporary_name.clear();
     return {};
   }
@@ -55,7 +64,8 @@ std::error_code rename_without_replacing(const Target& target, WrittenFile& file
     return last_error();
   }
   if (::linkat(file.dir_fd, from, file.dir_fd, to, 0) == 0) {
-    // The record has its name; the hidden one goes, or is left to the destructor to try again.
+    // The record has its name; the hidden one goes, or is left to the destructor to try again
+    // (a share removes no open file).
     if (::unlinkat(file.dir_fd, from, 0) == 0) {
       file.temporary_name.clear();
     }
@@ -67,21 +77,38 @@ std::error_code rename_without_replacing(const Target& target, WrittenFile& file
   if (!no_links(errno)) {
     return last_error();
   }
-  const Descriptor claim(::openat(
-      file.dir_fd, to, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR));
-  if (!claim.valid()) {
-    return errno == EEXIST ? SaveError::already_exists : last_error();
+  const NameLock lock(target, file);
+  if (lock.error()) {
+    return lock.error();
   }
-  if (::renameat(file.dir_fd, from, file.dir_fd, to) != 0) {
+  // Asked of the server, while no other run may claim the name: a share's exclusive creation is
+  // not always exclusive, and would take a record there for a claim of its own.
+  struct stat there {};
+  if (::fstatat(file.dir_fd, to, &there, AT_SYMLINK_NOFOLLOW) == 0) {
+    return SaveError::already_exists;
+  }
+  if (!absent(errno)) {
+    return last_error();
+  }
+  struct stat made {};
+  {
+    const Descriptor claim(::openat(
+        file.dir_fd, to, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR));
+    if (!claim.valid()) {
+      return errno == EEXIST ? SaveError::already_exists : last_error();
+    }
+    if (::fstat(claim.get(), &made) != 0) {
+      made = {};
+    }
+  }  // closed before the rename: a share renames nothing over a file that is open
+  if (once_let_go([&] { return ::renameat(file.dir_fd, from, file.dir_fd, to); }) != 0) {
     const std::error_code error = last_error();
     // The empty claim goes, while it is still this run's: no run that keeps records takes an
     // empty file over, but one given --replace may have saved there meanwhile.
-    struct stat made {};
     struct stat named {};
-    if (::fstat(claim.get(), &made) == 0 &&
-        ::fstatat(file.dir_fd, to, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
-        made.st_dev == named.st_dev && made.st_ino == named.st_ino) {
-      ::unlinkat(file.dir_fd, to, 0);
+    if (made.st_ino != 0 && ::fstatat(file.dir_fd, to, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+        made.st_dev == named.st_dev && made.st_ino == named.st_ino && named.st_size == 0) {
+      once_let_go([&] { return ::unlinkat(file.dir_fd, to, 0); });
     }
     return error;
   }
@@ -130,10 +157,22 @@ std::error_code put_in_place(const Target& target, WrittenFile& file, Existing e
   if (file.unnamed) {
     return link_unnamed(target, file, existing);
   }
+  // Its content is durable: the new file is closed before its name is moved, as a share (SMB)
+  // renames and removes no file that is open ("Device or resource busy").
+  if (file.fd >= 0) {
+    ::close(file.fd);
+    file.fd = -1;
+  }
   if (existing == Existing::keep) {
     return rename_without_replacing(target, file);
   }
-  // The usual file takes its name over whatever another run put there meanwhile.
+  // The usual file takes its name over whatever another run put there meanwhile; under the
+  // name's lock, so that a run that keeps records, claiming the name where its file system has
+  // no rename that refuses to replace, never has the name taken between its look and its claim.
+  const NameLock lock(target, file);
+  if (lock.error()) {
+    return lock.error();
+  }
   return rename_over(target, file);
 }
 

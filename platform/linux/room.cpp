@@ -34,6 +34,19 @@ std::error_code room_beyond(int fd, std::uint64_t size) {
   return free < size ? error_of(ENOSPC) : std::error_code{};
 }
 
+/// The failure of a write that set room aside, as the reader should hear it: a share whose
+/// protocol has no word for a full disk (SFTP) answers an I/O error, which its volume's free room
+/// shows to be one.
+std::error_code room_failure(int fd, std::uint64_t size) {
+  const std::error_code error = last_error();
+  struct statvfs volume {};
+  if (error == std::errc::io_error && ::fstatvfs(fd, &volume) == 0 && volume.f_blocks != 0 &&
+      static_cast<std::uint64_t>(volume.f_bavail) * volume.f_frsize < size) {
+    return error_of(ENOSPC);
+  }
+  return error;
+}
+
 }  // namespace
 
 std::uint64_t stored_size(std::uint64_t bytes, std::uint64_t /*line_ends*/) {
@@ -76,9 +89,15 @@ std::error_code reserve(WrittenFile& file, std::uint64_t size) {
       if (errno == EINTR) {
         continue;
       }
-      return last_error();
+      return room_failure(file.fd, size);
     }
     done += static_cast<std::uint64_t>(written);
+  }
+  // Written, but perhaps only into this computer's cache: a file system that keeps its room
+  // elsewhere (a share on a file server) learns it has none when the data reaches it. Synced
+  // now, a full share says so before the first question instead of after the last.
+  if (::fsync(file.fd) != 0 && !not_taken(errno) && !unsupported(errno)) {
+    return room_failure(file.fd, size);
   }
   return {};
 }

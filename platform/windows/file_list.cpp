@@ -61,7 +61,9 @@ std::error_code files_named_by(const std::string& argument,
                                Listing& listing) {
   listing = Listing{};
   const std::string folder(folder_part(argument, kSeparators));
-  if (folder.find_first_of("*?") != std::string::npos) {
+  // The ? of a path without the length limit (\\?\C:\..., \\?\UNC\server\share) is no wildcard.
+  const std::size_t prefix = folder.starts_with(R"(\\?\)") ? 4 : 0;
+  if (folder.find_first_of("*?", prefix) != std::string::npos) {
     listing.wildcard = true;  // folders are never expanded: it matches no file
     return {};
   }

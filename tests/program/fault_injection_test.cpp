@@ -394,8 +394,10 @@ TEST_P(SaveUnderFaults, EachFailedCallIsReportedAndLeavesTheEarlierFileOrTheNewO
       const Outcome got =
           run_with(call.name + ":error=" + error + ":when=" + std::to_string(call.occurrence));
       EXPECT_EQ(got.strays, std::vector<std::string>{});
-      // Once the new file has its name the save has succeeded, whatever fails after it.
-      if (skipped || call.after_placing) {
+      // Once the new file has its name the save has succeeded, whatever fails after it. An I/O
+      // error once is what a share whose connection dropped a moment answers: the whole save
+      // (or its rehearsal) is tried again, and succeeds.
+      if (skipped || call.after_placing || error == "EIO") {
         EXPECT_EQ(got.status, 0) << got.err << got.last_calls;
         EXPECT_EQ(got.out, expected_out_);
         EXPECT_EQ(got.file, expected_file_);
@@ -418,6 +420,30 @@ TEST_P(SaveUnderFaults, EachFailedCallIsReportedAndLeavesTheEarlierFileOrTheNewO
   EXPECT_GT(cases, 0);
   std::cout << cases << " failed calls injected over " << path_.calls.size()
             << " calls of the save and its rehearsal\n";
+}
+
+// An I/O error that lasts is a failing disk, not a share that dropped its connection: the save
+// is tried again a few times, then told, and the earlier file is as it was.
+TEST(SaveUnderFaults, AnIoErrorThatLastsIsToldAfterTheSaveWasTriedAgain) {
+  if (kSanitizedBuild) {
+    GTEST_SKIP() << "the sanitizer's runtime cannot run under a tracer; the plain build runs this";
+  }
+  VESK42_ONLY_ON_LINUX("strace injects the faults");
+  VESK42_REQUIRE(::access(kStrace, X_OK) == 0, "strace");
+  ScratchDir dir;
+  write_file(dir.path() / "vesk42result.txt", kEarlier);
+  const fs::path trace = dir.path() / "trace";
+  const Finished got =
+      run_to_end(traced(trace, {"-e", "trace=fsync", "-e", "inject=fsync:error=EIO"}), dir.path(),
+                 ordinary_input());
+  EXPECT_EQ(got.status, 1);
+  EXPECT_EQ(got.err, "vesk42: cannot save vesk42result.txt: Input/output error\n");
+  EXPECT_EQ(got.out, ordinary_dialogue());
+  // Four whole saves, each up to its sync: the first and three more.
+  const std::string calls = read_file(trace);
+  EXPECT_EQ(std::ranges::count(calls, '\n'), 4) << calls;
+  EXPECT_EQ(read_file(dir.path() / "vesk42result.txt"), kEarlier);
+  EXPECT_EQ(entries_of(dir.path()), (std::vector<std::string>{"trace", "vesk42result.txt"}));
 }
 
 TEST_P(SaveUnderFaults, AKillAtAnyCallLeavesTheEarlierFileOrTheNewOneWhole) {

@@ -16,11 +16,11 @@
 #include "support/access_control.hpp"
 #include "support/child_process.hpp"
 #include "support/folder_watch.hpp"
-#include "support/numbered_burst.hpp"
 #include "support/program_under_test.hpp"
 #include "support/requirements.hpp"
 #include "support/sandbox.hpp"
 #include "support/scratch_dir.hpp"
+#include "support/station_bursts.hpp"
 
 namespace vesk42::testing {
 namespace {
@@ -390,10 +390,11 @@ TEST_P(OnFileSystem, AClaimWhoseRenameFailsIsTakenAwayAndTheNameStaysFree) {
     GTEST_SKIP() << GetParam().name << " renames without replacing, or links: no claim is made";
   }
   fs::remove(run_dir() / "p017.txt");
+  // Not an I/O error, which the save takes for a share's dropped connection and tries again.
   const Saved failed =
-      run({"-e", "inject=renameat:error=EIO:when=" + std::to_string(claim_renamed)});
+      run({"-e", "inject=renameat:error=EACCES:when=" + std::to_string(claim_renamed)});
   EXPECT_EQ(failed.status, 1);
-  EXPECT_EQ(failed.err, "vesk42: cannot save p017.txt: Input/output error\n");
+  EXPECT_EQ(failed.err, "vesk42: cannot save p017.txt: Permission denied\n");
   EXPECT_EQ(entries_of(run_dir()), std::vector<std::string>{}) << "a claim or a new file was left";
   const Saved later = run({});
   EXPECT_EQ(later.status, 0) << later.err;

@@ -9,7 +9,7 @@
 #include <unistd.h>
 
 #include "support/child_process.hpp"
-#include "support/numbered_burst.hpp"
+#include "support/station_bursts.hpp"
 #include "support/program_under_test.hpp"
 #include "support/requirements.hpp"
 #include "support/scratch_dir.hpp"

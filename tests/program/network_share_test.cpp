@@ -1,0 +1,132 @@
+// A study kept on a file server: a real server on the loopback address (Samba through smbnetfs,
+// OpenSSH's SFTP through sshfs), the share mounted once or twice, as one computer or two see it.
+// Every save there is whole or absent, never replaces a record unasked, and is refused before the
+// first question where the share could not take it; stations saving at once keep every record.
+#include "support/network_share.hpp"
+
+#include <gtest/gtest.h>
+#include <memory>
+
+#include "support/child_process.hpp"
+#include "support/program_under_test.hpp"
+#include "support/requirements.hpp"
+#include "support/scratch_dir.hpp"
+#include "support/station_bursts.hpp"
+
+namespace vesk42::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+class OnShare : public ::testing::TestWithParam<Protocol> {
+ protected:
+  /// The share served and mounted `mounts` times, of `size_kib` KiB where that is given.
+  bool serve(int mounts = 1, int size_kib = 0) {
+    share_ = std::make_unique<NetworkShare>(GetParam(), scratch_.path(), mounts, size_kib);
+    return share_->trouble().empty();
+  }
+
+  void SetUp() override {
+    VESK42_ONLY_ON_LINUX("the shares are mounted here; Windows names for them are tried apart");
+    if (kSanitizedBuild) {
+      GTEST_SKIP() << "the plain build runs these: the same save code, without a server each";
+    }
+    const std::string missing = missing_for(GetParam());
+    VESK42_REQUIRE(missing.empty(), missing);
+  }
+
+  /// A station working in the study's folder as mount `index` shows it.
+  Station station(int index = 0) const {
+    return {share_->folder(index).parent_path(), share_->folder(index).filename().string()};
+  }
+
+  /// An ordinary run from the station of mount 0, with `args`; in the study's folder itself where
+  /// `inside`.
+  Finished run(const std::vector<std::string>& args, bool inside = false) const {
+    std::vector<std::string> command = program_command();
+    command.insert(command.end(), args.begin(), args.end());
+    return run_to_end(command, inside ? share_->folder() : station().dir, ordinary_input());
+  }
+
+  std::vector<std::string> in_share() const { return entries_of(share_->folder()); }
+
+  ScratchDir scratch_;
+  std::unique_ptr<NetworkShare> share_;
+};
+
+TEST_P(OnShare, SavesReplacesAndNumbersAsInAnyFolderAndLeavesNothingElse) {
+  ASSERT_TRUE(serve()) << share_->trouble();
+  const std::string record = ordinary_record();
+  // The usual file, made and then replaced.
+  for (int time = 0; time < 2; ++time) {
+    const Finished usual = run({}, true);
+    EXPECT_EQ(usual.status, 0) << usual.err;
+    EXPECT_EQ(usual.err, "");
+  }
+  // A record named by the operator: kept unless --replace is given.
+  EXPECT_EQ(run({"-o", "study/p017.txt"}).err, "vesk42: saved study/p017.txt\n");
+  const Finished again = run({"-o", "study/p017.txt"});
+  EXPECT_EQ(again.status, 1);
+  EXPECT_EQ(again.out, "") << "asked the questions of a run that could never be saved";
+  EXPECT_TRUE(again.err.starts_with("vesk42: study/p017.txt already exists")) << again.err;
+  const Finished replaced = run({"--replace", "-o", "study/p017.txt"});
+  EXPECT_EQ(replaced.status, 0) << replaced.err;
+  EXPECT_EQ(replaced.out, ordinary_dialogue());
+  // Numbered records.
+  for (const std::string name : {"p018.txt", "p019.txt"}) {
+    const Finished numbered = run({"--into", "study"});
+    EXPECT_EQ(numbered.status, 0) << numbered.err;
+    EXPECT_EQ(numbered.err,
+              "vesk42: this record will be study/" + name + "\nvesk42: saved study/" + name + "\n");
+    EXPECT_EQ(read_file(share_->folder() / name), record);
+  }
+  EXPECT_EQ(read_file(share_->folder() / "p017.txt"), record);
+  EXPECT_EQ(read_file(share_->folder() / "vesk42result.txt"), record);
+  // No probe, claim, lock or new file of any save left behind, through the share or on the
+  // server.
+  const std::vector<std::string> want{"p017.txt", "p018.txt", "p019.txt", "vesk42result.txt"};
+  EXPECT_EQ(in_share(), want);
+}
+
+TEST_P(OnShare, AFullShareIsRefusedBeforeTheFirstQuestion) {
+  ASSERT_TRUE(serve(1, 512)) << share_->trouble();
+  // Filled on the server, to less than a record's room.
+  const fs::path study =
+      GetParam() == Protocol::smb ? share_->served() : share_->served() / "study";
+  const Finished filled = run_to_end(
+      {"/bin/sh", "-c", "dd if=/dev/zero of=filler bs=1k 2>/dev/null; truncate -s -1k filler"},
+      study);
+  ASSERT_TRUE(fs::exists(study / "filler"));
+  const auto before = in_share();
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"-o", "study/p017.txt"},
+                                               std::vector<std::string>{"--into", "study"}}) {
+    const Finished refused = run(args);
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.out, "") << "asked the questions of a run that could never be saved";
+    EXPECT_NE(refused.err.find("No space left on device"), std::string::npos) << refused.err;
+    EXPECT_EQ(in_share(), before);
+  }
+}
+
+TEST_P(OnShare, StationsSavingAtOnceKeepEveryRecord) {
+  ASSERT_TRUE(serve()) << share_->trouble();
+  // Eight operators give one name at once, one of them --replace, round after round; then
+  // eight stations number their records at once; a colleague tables and summarises meanwhile.
+  named_bursts({station()}, 8, 20);
+  EXPECT_EQ(numbered_bursts({station()}, 8, 20), 180) << "a claim or a hidden file was left";
+}
+
+TEST_P(OnShare, TwoComputersSavingThroughMountsOfTheirOwnKeepEveryRecord) {
+  // One share mounted twice, each mount with its own caches, as two computers see it: the runs
+  // of the two take turns between them.
+  ASSERT_TRUE(serve(2)) << share_->trouble();
+  named_bursts({station(0), station(1)}, 8, 20);
+  EXPECT_EQ(numbered_bursts({station(0), station(1)}, 8, 20), 180)
+      << "a claim or a hidden file was left";
+}
+
+INSTANTIATE_TEST_SUITE_P(Program, OnShare, ::testing::Values(Protocol::smb, Protocol::sftp),
+                         [](const auto& test) { return name_of(test.param); });
+
+}  // namespace
+}  // namespace vesk42::testing
