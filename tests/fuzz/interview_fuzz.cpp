@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <iterator>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -68,6 +69,31 @@ void check_words_read_as_strings(const std::string& input) {
         std::string(std::istreambuf_iterator<char>(as_strings), {}));
 }
 
+/// The item where the interview's answers stop before all 42 are taken as typed, if they do, by
+/// the standard library's own reads: three words, then 42 numbers, each of which stops them where
+/// it fails or where its digits run straight into more than a space (a sign begins the next
+/// answer, but after the last).
+std::optional<int> stops_early(const std::string& input) {
+  std::istringstream in(input);
+  std::string word;
+  in >> word >> word >> word;
+  for (int item = 1; item <= 42; ++item) {
+    std::int32_t answer = 0;
+    in >> answer;
+    if (in.fail()) {
+      return item;
+    }
+    const auto next = in.rdbuf()->sgetc();
+    if (next == std::char_traits<char>::eof() || is_whitespace(static_cast<char>(next))) {
+      continue;
+    }
+    if (item == 42 || (next != '+' && next != '-')) {
+      return item;
+    }
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -80,15 +106,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   RunRecord saved;
   std::string result;
   int saves = 0;
-  bool stopped_early = false;
+  const std::optional<int> stops_at = stops_early(input);
+  const bool stopped_early = stops_at.has_value();
   const int status = run_interview(in, out, err, [&](const RunRecord& record) {
     ++saves;
-    // The answers are over; the exit handshake is yet to come. They stopped early where the input
-    // failed, or where the last answer's digits run straight into more than a space.
-    const auto next = in.rdbuf()->sgetc();
-    stopped_early = in.fail() || (next != std::char_traits<char>::eof() &&
-                                  std::string_view(" \t\n\v\f\r").find(static_cast<char>(next)) ==
-                                      std::string_view::npos);
     saved = record;
     std::ostringstream text;
     write_result_text(text, record);
@@ -148,9 +169,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   if (stopped_early) {
     const std::string last = result.substr(result.rfind('\n') + 1);
-    check(line_ends == 105 && saved.stopped.has_value() &&
-          "vesk42: t" + last.substr(1) + "\n" == stop_line &&
+    check(line_ends == 105 && saved.stopped.has_value() && saved.stopped->item == *stops_at &&
           result.substr(0, result.rfind('\n')).ends_with(")"));
+    // Where an answer was cut short, the stderr line names the word as typed before the
+    // record's "not a whole number".
+    const std::string told_as = "vesk42: t" + last.substr(1) + "\n";
+    if (saved.stopped->why == StopReason::cut_short) {
+      const std::string at =
+          "vesk42: the answers stopped at Q" + std::to_string(saved.stopped->item) + ": ";
+      const std::string reason = told_as.substr(at.size());
+      check(told_as.starts_with(at) && stop_line.size() > at.size() + reason.size() + 4 &&
+            stop_line.starts_with(at) && stop_line.ends_with(" is " + reason));
+    } else {
+      check(told_as == stop_line);
+    }
   } else {
     check(line_ends == 104 && result.ends_with(")") && !saved.stopped);
   }

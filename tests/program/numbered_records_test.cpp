@@ -9,10 +9,10 @@
 #include <unistd.h>
 
 #include "support/child_process.hpp"
-#include "support/station_bursts.hpp"
 #include "support/program_under_test.hpp"
 #include "support/requirements.hpp"
 #include "support/scratch_dir.hpp"
+#include "support/station_bursts.hpp"
 
 namespace vesk42::testing {
 namespace {
@@ -66,8 +66,8 @@ TEST_F(NumberedRecords, EachRunTakesTheNextNumberAndSaysWhichBeforeTheGreeting) 
     const auto run = started(dir_.path());
     EXPECT_EQ(run->err(), told("this record will be " + in_study(name)));
     EXPECT_EQ(answered(*run), 0) << run->err();
-    EXPECT_EQ(run->err(), told("this record will be " + in_study(name)) +
-                              saved_line(in_study(name)));
+    EXPECT_EQ(run->err(),
+              told("this record will be " + in_study(name)) + saved_line(in_study(name)));
     EXPECT_EQ(read_file(study() / name), platform_text(ordinary_record()));
   }
   EXPECT_EQ(entries(), (std::vector<std::string>{"p001.txt", "p002.txt", "p003.txt"}));
@@ -85,8 +85,8 @@ TEST_F(NumberedRecords, TheNextIsAboveEveryNumberTheFolderHoldsInAnyForm) {
   const auto before = entries();
   const auto run = started(dir_.path());
   EXPECT_EQ(answered(*run), 0) << run->err();
-  EXPECT_EQ(run->err(), told("this record will be " + in_study("p012.txt")) +
-                            saved_line(in_study("p012.txt")));
+  EXPECT_EQ(run->err(),
+            told("this record will be " + in_study("p012.txt")) + saved_line(in_study("p012.txt")));
   std::vector<std::string> after = before;
   after.push_back("p012.txt");
   std::ranges::sort(after);
@@ -123,10 +123,9 @@ TEST_F(NumberedRecords, ARecordThatTookTheNumberMeanwhileIsKeptAndThisOneTakesTh
     const auto run = started(dir_.path());
     write_file(study() / taken, kEarlier);
     EXPECT_EQ(answered(*run), 0) << run->err();
-    EXPECT_EQ(run->err(),
-              told("this record will be " + in_study("p001.txt")) +
-                  told("saved " + in_study("p002.txt") + ": " + in_study("p001.txt") +
-                       " was taken by another record meanwhile"));
+    EXPECT_EQ(run->err(), told("this record will be " + in_study("p001.txt")) +
+                              told("saved " + in_study("p002.txt") + ": " + in_study("p001.txt") +
+                                   " was taken by another record meanwhile"));
     EXPECT_EQ(read_file(study() / taken), kEarlier);
     EXPECT_EQ(read_file(study() / "p002.txt"), platform_text(ordinary_record()));
     std::vector<std::string> want{taken, "p002.txt"};
@@ -189,10 +188,11 @@ TEST_F(NumberedRecords, AReadOnlyFolderIsRefusedBeforeTheFirstQuestion) {
   EXPECT_EQ(entries(), std::vector<std::string>{});
 }
 
-// Eight stations start at once, round after round: eight numbers, eight whole records, and a
-// table made meanwhile that meets nothing but records.
+// Eight stations start at once, round after round (on Linux, and under Wine on Windows): eight
+// numbers, eight whole records, and a table and a summary made meanwhile that meet nothing but
+// records.
 TEST_F(NumberedRecords, EightRunsStartedTogetherGetEightNumbersAndKeepEightRecords) {
-  EXPECT_EQ(numbered_bursts(dir_.path(), "study", 8, 5), 40) << "a claim was left behind";
+  EXPECT_EQ(numbered_bursts(dir_.path(), "study", 8, 20), 160) << "a claim was left behind";
 }
 
 // The study's mode: no results shown, asked again, numbered; the record as ever.
@@ -211,8 +211,8 @@ TEST_F(NumberedRecords, WithoutResultsTheRespondentSeesTheThanksAndTheRecordIsTh
     ScratchDir run;
     std::vector<std::string> command = program_command();
     command.insert(command.end(), args.begin(), args.end());
-    const Finished got = run_to_end(command, run.path(),
-                                    platform_text(with_a_word_per_line(ordinary_input())));
+    const Finished got =
+        run_to_end(command, run.path(), platform_text(with_a_word_per_line(ordinary_input())));
     EXPECT_EQ(got.status, 0) << got.err;
     EXPECT_EQ(got.out, platform_text(without));
     for (const std::string_view band :
