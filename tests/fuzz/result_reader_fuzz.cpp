@@ -38,16 +38,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   check(record.scores == score(record.answers));
   std::ostringstream again;
   write_result_text(again, record);
-  // Byte order marks aside: the one an editor put before line 1, and the one a first name read
-  // from such a file begins with, which the record repeats on its own line.
+  // Byte order marks at the start of a line aside: the one an editor put before line 1, those a
+  // first name read from such a file begins with (line 1 holds it with them all), and those the
+  // record repeats with the first name on its own line, where the reader takes it without the
+  // editor's.
   const auto unmarked = [](const std::string& lines) {
     std::string kept;
+    bool line_start = true;
     for (std::size_t i = 0; i < lines.size(); ++i) {
-      const bool line_start = i == 0 || lines[i - 1] == '\n';
       if (line_start && lines.compare(i, 3, "\xEF\xBB\xBF") == 0) {
         i += 2;
         continue;
       }
+      line_start = lines[i] == '\n';
       kept += lines[i];
     }
     return kept;
