@@ -3,9 +3,11 @@
 #include "study/study_reader.hpp"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <new>
 #include <optional>
+#include <thread>
 
 #include "diagnostics/shown_name.hpp"
 #include "diagnostics/tell.hpp"
@@ -31,10 +33,14 @@ void tell_about(std::ostream& out, std::ostream& err, const std::string& file,
 /// What a save under way, or one that never finished, is told by.
 constexpr std::string_view kUnfinishedSave = "under way, or one that never finished";
 
-/// Reads one file whole. A file a listing found (`listed`) must still be a regular file, and one
-/// found gone is looked for once more: some file systems replace a file in two steps (its name
-/// removed, then the new one renamed in), and a reader between them would miss a record.
-std::error_code read_file(const std::string& file, bool listed, std::string& content,
+/// Reads one file whole. A file a listing found (`listed`) must still be a regular file, and a
+/// result found gone (`awaited`) is looked for again a while, after pauses that grow from 20
+/// milliseconds to about two and a half seconds in all: some file systems replace a file in two
+/// steps (its name removed, then the new one renamed in), and a reader between them would miss a
+/// record. On a share the two are calls to the server, and the second may wait while the server
+/// still holds the new file for the save that closed it. A save's own file found gone has
+/// finished: it is not waited for.
+std::error_code read_file(const std::string& file, bool listed, bool awaited, std::string& content,
                           std::optional<std::int64_t>& saved) {
   const auto expected =
       listed ? file_system::Expected::regular_file : file_system::Expected::anything;
@@ -46,7 +52,10 @@ std::error_code read_file(const std::string& file, bool listed, std::string& con
     });
   };
   std::error_code error = read();
-  if (listed && error == std::errc::no_such_file_or_directory) {
+  auto pause = std::chrono::milliseconds(20);
+  for (int tried = 0; awaited && error == std::errc::no_such_file_or_directory && tried < 7;
+       ++tried, pause *= 2) {
+    std::this_thread::sleep_for(pause);
     error = read();
   }
   return error;
@@ -58,7 +67,7 @@ bool read_one(const std::string& file, bool listed, std::string& content, std::o
               std::ostream& err, const StudyVisitor& visitor) {
   try {
     std::optional<std::int64_t> saved;
-    if (const std::error_code error = read_file(file, listed, content, saved)) {
+    if (const std::error_code error = read_file(file, listed, listed, content, saved)) {
       tell_about(out, err, file, error.message());
       visitor.unread(file, error.message());
       return false;
@@ -106,7 +115,7 @@ void tell_unfinished(const std::string& file, std::string& content, std::ostream
                      std::string(kUnfinishedSave);
   try {
     std::optional<std::int64_t> saved;
-    const std::error_code error = read_file(file, true, content, saved);
+    const std::error_code error = read_file(file, true, false, content, saved);
     if (error == std::errc::no_such_file_or_directory) {
       return;  // the save has finished since the listing: nothing is left to tell
     }

@@ -17,16 +17,18 @@
 namespace vesk42::file_system {
 
 /// Runs `call` (a call that answers 0 or -1 with errno) again while it fails with EBUSY (or
-/// `also`), for about two seconds at the most: a share (SMB through FUSE) lets go of a file a
-/// moment after its close returns, since FUSE hands the close on, and renames or removes no file it
-/// still holds open; nor does it rename over a file that another computer has open (it answers
-/// "File exists").
+/// `also`): for a second in short steps, as a share (SMB through FUSE) lets go of a file a moment
+/// after its close returns, since FUSE hands the close on, and renames or removes no file it still
+/// holds open; then for seven seconds more in longer ones, as it renames over no file and removes
+/// none that another computer has open (a colleague's table reading a save under way), and answers
+/// "File exists" or "Device or resource busy" until that computer closes it.
 template <typename Call>
 int once_let_go(const Call& call, int also = EBUSY) {
-  constexpr int kTries = 200;
-  const timespec pause{0, 10'000'000};
+  constexpr int kShortTries = 100;
+  constexpr int kTries = kShortTries + 70;
   int answer = call();
   for (int tried = 1; answer != 0 && (errno == EBUSY || errno == also) && tried < kTries; ++tried) {
+    const timespec pause{0, tried < kShortTries ? 10'000'000 : 100'000'000};
     ::nanosleep(&pause, nullptr);
     answer = call();
   }

@@ -125,6 +125,35 @@ TEST_P(OnShare, TwoComputersSavingThroughMountsOfTheirOwnKeepEveryRecord) {
       << "a claim or a hidden file was left";
 }
 
+TEST_P(OnShare, ARecordOpenOnAnotherComputerIsReplacedOnceItIsClosed) {
+  // A colleague's table reads the record through a mount of its own while a run saves over it
+  // with --replace: SMB renames over no file another computer holds open, and the save waits
+  // for it to be closed, some seconds longer than the moment a FUSE close takes.
+  ASSERT_TRUE(serve(2)) << share_->trouble();
+  write_file(share_->folder(0) / "p017.txt", "earlier");
+  ChildProcess reader({"/bin/sh", "-c", "exec 3<\"$0\" && echo open && read -r _",
+                       (share_->folder(1) / "p017.txt").string()},
+                      scratch_.path());
+  ASSERT_TRUE(reader.read_until("open\n")) << reader.err();
+  std::vector<std::string> command = program_command();
+  command.insert(command.end(), {"--replace", "-o", "study/p017.txt"});
+  ChildProcess saving(command, station().dir);
+  saving.write(ordinary_input());
+  saving.close_input();
+  // Once thanked, the respondent's run is saving: the file stays open three seconds more (on a
+  // share that renames over it meanwhile, until the run has ended), then the reader ends.
+  ASSERT_TRUE(saving.wait_until([&] {
+    return saving.out().find("Thank you for completing the VESK-42 V2\n") != std::string::npos;
+  })) << saving.err();
+  static_cast<void>(saving.wait_until([] { return false; }, std::chrono::seconds(3)));
+  reader.close_input();
+  reader.wait();
+  EXPECT_EQ(saving.wait(), 0) << saving.err();
+  EXPECT_EQ(saving.err(), "vesk42: saved study/p017.txt\n");
+  EXPECT_EQ(read_file(share_->folder(0) / "p017.txt"), ordinary_record());
+  EXPECT_EQ(in_share(), std::vector<std::string>{"p017.txt"});
+}
+
 INSTANTIATE_TEST_SUITE_P(Program, OnShare, ::testing::Values(Protocol::smb, Protocol::sftp),
                          [](const auto& test) { return name_of(test.param); });
 

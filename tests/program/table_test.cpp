@@ -266,9 +266,10 @@ TEST(Table, TheSavedTimeComesFromTheFileWhoseContentWasRead) {
 }
 
 // Some file systems (FUSE NTFS, exFAT, FAT) replace a file in two steps, its name removed and
-// then the new file's renamed in: a table reading between them finds nothing there. A listed
-// file found gone is looked for once more; gone twice, it is told.
-TEST(Table, AListedFileFoundGoneIsLookedForOnceMore) {
+// then the new file's renamed in, and a share may take its time between the two: a table reading
+// between them finds nothing there. A listed file found gone is looked for again a while; gone
+// all that while, it is told.
+TEST(Table, AListedFileFoundGoneIsLookedForAgainAWhile) {
   VESK42_ONLY_ON_LINUX("strace injects the failure into Linux programs");
   if (kSanitizedBuild) {
     GTEST_SKIP() << "traced by the plain build";
@@ -291,10 +292,12 @@ TEST(Table, AListedFileFoundGoneIsLookedForOnceMore) {
     }
     return got;
   };
-  const Finished once = gone("1", "study");
-  EXPECT_EQ(once.status, 0) << once.err;
-  EXPECT_EQ(once.err, "");
-  EXPECT_EQ(files_tabled(once.out), std::vector<std::string>{"study/p1.txt"});
+  for (const std::string when : {"1", "1..7"}) {
+    const Finished back = gone(when, "study");
+    EXPECT_EQ(back.status, 0) << when << ": " << back.err;
+    EXPECT_EQ(back.err, "") << when;
+    EXPECT_EQ(files_tabled(back.out), std::vector<std::string>{"study/p1.txt"}) << when;
+  }
   const Finished twice = gone("1+", "study");
   EXPECT_EQ(twice.status, 1);
   EXPECT_EQ(twice.err, "vesk42: study/p1.txt: No such file or directory\n");
