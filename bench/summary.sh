@@ -3,7 +3,8 @@
 # folder of saved results (100,000 by default, one in ten set aside), their times and their peak
 # memory, and the summary's memory over a tenth of the files. The summary keeps sums of a fixed
 # size, the list of records set aside and, to count a record read twice once, each record's
-# fingerprint with its file's name (about 120 bytes a record), never the records themselves.
+# fingerprint with its file's name (some 240 bytes a record at its peak, measured), never the
+# records themselves.
 # Prints the figures and exits with status 1 if the summary takes more than 1.2 times the
 # table's time.
 # Usage: bench/summary.sh BUILD_DIR [FILES]    (needs hyperfine and GNU time; Debian: apt-get
