@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <new>
 #include <optional>
-#include <thread>
 
 #include "diagnostics/shown_name.hpp"
 #include "diagnostics/tell.hpp"
@@ -51,14 +50,9 @@ std::error_code read_file(const std::string& file, bool listed, bool awaited, st
       return file_system::read_whole_file(file, content, kLargestResult, &saved, expected);
     });
   };
-  std::error_code error = read();
-  auto pause = std::chrono::milliseconds(20);
-  for (int tried = 0; awaited && error == std::errc::no_such_file_or_directory && tried < 7;
-       ++tried, pause *= 2) {
-    std::this_thread::sleep_for(pause);
-    error = read();
-  }
-  return error;
+  return awaited ? file_system::again_while(std::errc::no_such_file_or_directory, 8,
+                                            std::chrono::milliseconds(20), read)
+                 : read();
 }
 
 /// Reads and checks one file and hands its record on; false, told, where it has none and should

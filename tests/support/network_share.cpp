@@ -6,11 +6,13 @@
 #include <arpa/inet.h>
 #include <chrono>
 #include <dirent.h>
+#include <initializer_list>
 #include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <utility>
 
 #include "support/child_process.hpp"
 #include "support/scratch_dir.hpp"
@@ -43,6 +45,16 @@ Ran shell(const std::string& line, const fs::path& dir, std::string_view input =
 
 bool on_path(const std::string& program) {
   return shell("command -v " + program + " >/dev/null", fs::temp_directory_path()).status == 0;
+}
+
+/// Lines of a server's configuration: each setting's name, `between`, its value.
+using Setting = std::pair<std::string_view, std::string>;
+std::string settings(std::initializer_list<Setting> lines, std::string_view between) {
+  std::string text;
+  for (const auto& [name, value] : lines) {
+    text.append(name).append(between).append(value).append("\n");
+  }
+  return text;
 }
 
 /// A port on the loopback address that no program listens on now.
@@ -192,59 +204,37 @@ void NetworkShare::start_smb() {
   }
   const fs::path conf = dir / "smb.conf";
   server_->log = dir / "log.smbd";
-  write_file(conf,
-             "[global]\n"
-             "  workgroup = VESKTEST\n"
-             "  server role = standalone server\n"
-             "  interfaces = 127.0.0.1\n"
-             "  bind interfaces only = yes\n"
-             "  smb ports = " +
-                 std::to_string(port_) +
-                 "\n"
-                 "  disable netbios = yes\n"
-                 "  server min protocol = SMB2\n"
-                 "  pid directory = " +
-                 (dir / "run").string() +
-                 "\n"
-                 "  lock directory = " +
-                 (dir / "lock").string() +
-                 "\n"
-                 "  state directory = " +
-                 (dir / "state").string() +
-                 "\n"
-                 "  cache directory = " +
-                 (dir / "cache").string() +
-                 "\n"
-                 "  private dir = " +
-                 (dir / "private").string() +
-                 "\n"
-                 "  ncalrpc dir = " +
-                 (dir / "run" / "ncalrpc").string() +
-                 "\n"
-                 "  passdb backend = tdbsam:" +
-                 (dir / "private" / "passdb.tdb").string() +
-                 "\n"
-                 "  log file = " +
-                 server_->log.string() +
-                 "\n"
-                 "  load printers = no\n"
-                 "  printing = bsd\n"
-                 "  printcap name = " +
-                 (dir / "printcap").string() +
-                 "\n"
-                 "  disable spoolss = yes\n"
-                 "[" +
-                 std::string(kShare) +
-                 "]\n"
-                 "  path = " +
-                 served_.string() +
-                 "\n"
-                 "  read only = no\n"
-                 // smbnetfs answers no oplock break: with two of its mounts, a rename through
-                 // one waits on the server for the other's answer, which never comes.
-                 "  oplocks = no\n"
-                 "  level2 oplocks = no\n"
-                 "  smb2 leases = no\n");
+  const auto in = [&](std::string_view part) { return (dir / part).string(); };
+  write_file(conf, "[global]\n" +
+                       settings({{"workgroup", "VESKTEST"},
+                                 {"server role", "standalone server"},
+                                 {"interfaces", "127.0.0.1"},
+                                 {"bind interfaces only", "yes"},
+                                 {"smb ports", std::to_string(port_)},
+                                 {"disable netbios", "yes"},
+                                 {"server min protocol", "SMB2"},
+                                 {"pid directory", in("run")},
+                                 {"lock directory", in("lock")},
+                                 {"state directory", in("state")},
+                                 {"cache directory", in("cache")},
+                                 {"private dir", in("private")},
+                                 {"ncalrpc dir", in("run/ncalrpc")},
+                                 {"passdb backend", "tdbsam:" + in("private/passdb.tdb")},
+                                 {"log file", server_->log.string()},
+                                 {"load printers", "no"},
+                                 {"printing", "bsd"},
+                                 {"printcap name", in("printcap")},
+                                 {"disable spoolss", "yes"}},
+                                " = ") +
+                       "[" + std::string(kShare) + "]\n" +
+                       // smbnetfs answers no oplock break: with two of its mounts, a rename through
+                       // one waits on the server for the other's answer, which never comes.
+                       settings({{"path", served_.string()},
+                                 {"read only", "no"},
+                                 {"oplocks", "no"},
+                                 {"level2 oplocks", "no"},
+                                 {"smb2 leases", "no"}},
+                                " = "));
   const Ran user = shell("pdbedit -s " + quoted(conf) + " -a -u root -t", dir, "secret\nsecret\n");
   if (user.status != 0) {
     trouble_ = "Samba's user: " + user.output;
@@ -291,25 +281,19 @@ void NetworkShare::start_sftp() {
     return;
   }
   const fs::path conf = dir / "sshd_config";
-  write_file(conf, "Port " + std::to_string(port_) +
-                       "\n"
-                       "ListenAddress 127.0.0.1\n"
-                       "HostKey " +
-                       (dir / "host_key").string() +
-                       "\n"
-                       "PidFile " +
-                       (dir / "sshd.pid").string() +
-                       "\n"
-                       "AuthorizedKeysFile " +
-                       (dir / "authorized_keys").string() +
-                       "\n"
-                       "PasswordAuthentication no\n"
-                       "KbdInteractiveAuthentication no\n"
-                       "PubkeyAuthentication yes\n"
-                       "PermitRootLogin prohibit-password\n"
-                       "UsePAM no\n"
-                       "StrictModes no\n"
-                       "Subsystem sftp internal-sftp\n");
+  write_file(conf, settings({{"Port", std::to_string(port_)},
+                             {"ListenAddress", "127.0.0.1"},
+                             {"HostKey", (dir / "host_key").string()},
+                             {"PidFile", (dir / "sshd.pid").string()},
+                             {"AuthorizedKeysFile", (dir / "authorized_keys").string()},
+                             {"PasswordAuthentication", "no"},
+                             {"KbdInteractiveAuthentication", "no"},
+                             {"PubkeyAuthentication", "yes"},
+                             {"PermitRootLogin", "prohibit-password"},
+                             {"UsePAM", "no"},
+                             {"StrictModes", "no"},
+                             {"Subsystem", "sftp internal-sftp"}},
+                            " "));
   server_->log = dir / "sshd.log";
   server_->process = std::make_unique<ChildProcess>(
       std::vector<std::string>{"/usr/sbin/sshd", "-D", "-E", server_->log.string(), "-f",
