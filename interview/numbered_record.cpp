@@ -8,7 +8,6 @@
 #include "platform/claim.hpp"
 #include "platform/file_list.hpp"
 #include "platform/files.hpp"
-#include "platform/transient.hpp"
 #include "record/result_name.hpp"
 #include "text/path.hpp"
 
@@ -54,18 +53,15 @@ void NumberedRecord::release() {
 }
 
 std::error_code NumberedRecord::claim() {
-  // A share that dropped its connection a moment answers an I/O error: asked again.
-  return file_system::again_after_io_error([&] {
-    std::vector<std::string> names;
-    if (const std::error_code error = file_system::names_in(folder_, names)) {
-      return error;
-    }
-    std::int64_t highest = 0;
-    for (const std::string& name : names) {
-      highest = std::max(highest, number_held(name).value_or(0));
-    }
-    return claim_from(highest + 1);
-  });
+  std::vector<std::string> names;
+  if (const std::error_code error = file_system::names_in(folder_, names)) {
+    return error;
+  }
+  std::int64_t highest = 0;
+  for (const std::string& name : names) {
+    highest = std::max(highest, number_held(name).value_or(0));
+  }
+  return claim_from(highest + 1);
 }
 
 std::error_code NumberedRecord::claim_from(std::int64_t from) {

@@ -4,7 +4,6 @@
 #include <new>
 #include <sstream>
 
-#include "platform/transient.hpp"
 #include "record/result_text.hpp"
 
 namespace vesk42 {
@@ -45,17 +44,12 @@ std::error_code save_once(const std::string& path, const RunRecord& record, Exis
 
 std::error_code check_result_file(const std::string& path, Existing existing, FoundThere* found) {
   // The room a record needs at the least: every word empty, every answer a single digit.
-  return file_system::again_after_io_error([&] {
-    return rehearse_save(path, existing, stored_size(shortest_result_size(), kResultLineEnds),
-                         found);
-  });
+  return rehearse_save(path, existing, stored_size(shortest_result_size(), kResultLineEnds), found);
 }
 
 std::error_code save_result_file(const std::string& path, const RunRecord& record,
                                  Existing existing) {
-  // Each try is the whole save, whole or not at all: a share that dropped its connection half-way
-  // left nothing that a second try would trip over.
-  return file_system::again_after_io_error([&] { return save_once(path, record, existing); });
+  return save_once(path, record, existing);
 }
 
 }  // namespace vesk42

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/internal/file_buffer.hpp"
+#include "platform/internal/patience.hpp"
 #include "platform/internal/save_steps.hpp"
 
 namespace vesk42 {
@@ -91,9 +92,7 @@ class CountingBuffer : public std::streambuf {
   std::uint64_t line_ends_ = 0;
 };
 
-}  // namespace
-
-std::error_code rehearse_save(const std::string& target, Existing existing, std::uint64_t room,
+std::error_code rehearse_once(const std::string& target, Existing existing, std::uint64_t room,
                               FoundThere* found) {
   Save save;
   std::error_code error = prepare(target, existing, room, Run::rehearsal, save);
@@ -107,11 +106,15 @@ std::error_code rehearse_save(const std::string& target, Existing existing, std:
   if (!error && !save.target.exists() && !save.file.unnamed) {
     error = file_system::try_name(save.target, save.file);
   }
+  // A lock that a killed save left on the name would stop this save at its end.
+  if (!error && save.target.way == file_system::Way::replace) {
+    error = file_system::meet_name_lock(save.target, save.file);
+  }
   return error;  // the new file goes with `save`, and the folder is as it was
 }
 
-std::error_code save_atomically(const std::string& target, Existing existing,
-                                const std::function<void(std::ostream&)>& write) {
+std::error_code save_once(const std::string& target, Existing existing,
+                          const std::function<void(std::ostream&)>& write) {
   CountingBuffer counter;
   std::ostream counted(&counter);
   write(counted);
@@ -151,6 +154,21 @@ std::error_code save_atomically(const std::string& target, Existing existing,
   }
   file_system::sync_directory(save.file);
   return {};
+}
+
+}  // namespace
+
+std::error_code rehearse_save(const std::string& target, Existing existing, std::uint64_t room,
+                              FoundThere* found) {
+  return file_system::while_reconnecting(
+      [&] { return rehearse_once(target, existing, room, found); });
+}
+
+// Each try is the whole save, whole or not at all: a share that dropped its connection half-way
+// left nothing that a second try would trip over.
+std::error_code save_atomically(const std::string& target, Existing existing,
+                                const std::function<void(std::ostream&)>& write) {
+  return file_system::while_reconnecting([&] { return save_once(target, existing, write); });
 }
 
 }  // namespace vesk42

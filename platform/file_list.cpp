@@ -1,9 +1,12 @@
-// What both systems share of listing: the natural name order and the test for wildcards.
+// What both systems share of listing: the wait for a share, the natural name order and the test
+// for wildcards.
 #include "platform/file_list.hpp"
 
 #include <algorithm>
 
 #include "platform/files.hpp"
+#include "platform/internal/one_try.hpp"
+#include "platform/internal/patience.hpp"
 #include "text/ascii.hpp"
 #include "text/path.hpp"
 #include "text/utf8.hpp"
@@ -57,6 +60,13 @@ int natural_compare(std::string_view a, std::string_view b) {
 }
 
 }  // namespace
+
+std::error_code files_named_by(const std::string& argument,
+                               const std::function<bool(std::string_view)>& wanted,
+                               Listing& listing) {
+  // A share that dropped its connection a moment answers an I/O error: asked again.
+  return while_reconnecting([&] { return files_named_by_once(argument, wanted, listing); });
+}
 
 bool in_name_order(std::string_view a, std::string_view b) {
   if (const int order = natural_compare(a, b); order != 0) {

@@ -30,6 +30,10 @@ enum class Expected {
   /// A regular file, as a folder's listing found it: opened without waiting for a writer, and
   /// anything else there now (a FIFO, a device, a socket put in its place) is refused as such.
   regular_file,
+  /// A study's result, as a folder's listing found it: a regular file, looked for again a while
+  /// where it is found gone, as a share replaces a file in two steps (the name removed, then the
+  /// new one renamed in) and a read between them would miss a record.
+  listed_result,
 };
 
 /// Reads the whole of the file at `path` into `content`, byte for byte. A file longer than

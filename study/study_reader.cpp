@@ -3,7 +3,6 @@
 #include "study/study_reader.hpp"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <new>
 #include <optional>
@@ -12,7 +11,6 @@
 #include "diagnostics/tell.hpp"
 #include "platform/file_list.hpp"
 #include "platform/files.hpp"
-#include "platform/transient.hpp"
 #include "record/result_name.hpp"
 #include "record/result_reader.hpp"
 #include "text/path.hpp"
@@ -33,26 +31,15 @@ void tell_about(std::ostream& out, std::ostream& err, const std::string& file,
 constexpr std::string_view kUnfinishedSave = "under way, or one that never finished";
 
 /// Reads one file whole. A file a listing found (`listed`) must still be a regular file, and a
-/// result found gone (`awaited`) is looked for again a while, after pauses that grow from 20
-/// milliseconds to about two and a half seconds in all: some file systems replace a file in two
-/// steps (its name removed, then the new one renamed in), and a reader between them would miss a
-/// record. On a share the two are calls to the server, and the second may wait while the server
-/// still holds the new file for the save that closed it. A save's own file found gone has
-/// finished: it is not waited for.
+/// result found gone (`awaited`) is looked for again a while; a save's own file found gone has
+/// finished, and is not.
 std::error_code read_file(const std::string& file, bool listed, bool awaited, std::string& content,
                           std::optional<std::int64_t>& saved) {
-  const auto expected =
-      listed ? file_system::Expected::regular_file : file_system::Expected::anything;
-  // A share that dropped its connection a moment (SMB through smbnetfs) answers an I/O error
-  // until it has a new one: asked again.
-  const auto read = [&] {
-    return file_system::again_after_io_error([&] {
-      return file_system::read_whole_file(file, content, kLargestResult, &saved, expected);
-    });
-  };
-  return awaited ? file_system::again_while(std::errc::no_such_file_or_directory, 8,
-                                            std::chrono::milliseconds(20), read)
-                 : read();
+  using file_system::Expected;
+  const Expected expected = awaited  ? Expected::listed_result
+                            : listed ? Expected::regular_file
+                                     : Expected::anything;
+  return file_system::read_whole_file(file, content, kLargestResult, &saved, expected);
 }
 
 /// Reads and checks one file and hands its record on; false, told, where it has none and should
@@ -159,8 +146,8 @@ int read_study(const std::vector<std::string>& arguments, std::ostream& out, std
   for (const std::string& given : arguments) {
     // Read, and told of, as the system stores the name: "p1.txt." is p1.txt on Windows.
     const std::string argument = file_system::as_stored(given);
-    if (const std::error_code error = file_system::again_after_io_error(
-            [&] { return file_system::files_named_by(argument, named_as_result, listing); })) {
+    if (const std::error_code error =
+            file_system::files_named_by(argument, named_as_result, listing)) {
       tell_about(out, err, argument, error.message());
       visitor.unread(argument, error.message());
       status = 1;

@@ -1,5 +1,6 @@
-// Reading an open file to its end within a bound: a device or a pipe has no size to judge it by
-// before it is read, and no file may cost the program its memory.
+// Reading an open file to its end within a bound (a device or a pipe has no size to judge it by
+// before it is read, and no file may cost the program its memory), and a whole file as a study
+// reads it.
 #include "platform/internal/read_to_end.hpp"
 
 #include <array>
@@ -7,6 +8,8 @@
 #include <new>
 
 #include "platform/internal/error_of.hpp"
+#include "platform/internal/one_try.hpp"
+#include "platform/internal/patience.hpp"
 
 namespace vesk42::file_system {
 
@@ -38,6 +41,21 @@ std::error_code read_to_end(const std::function<std::ptrdiff_t(char*, std::size_
     std::string().swap(content);  // gives the memory back for the files still to come
   }
   return error;
+}
+
+std::error_code read_whole_file(const std::string& path, std::string& content, std::size_t limit,
+                                std::optional<std::int64_t>* modified, Expected wanted) {
+  const auto read = [&] {
+    // A share that dropped its connection a moment answers an I/O error: asked again.
+    return while_reconnecting(
+        [&] { return read_whole_file_once(path, content, limit, modified, wanted); });
+  };
+  if (wanted != Expected::listed_result) {
+    return read();
+  }
+  return persist(Wait::listed_file_back, read, [](std::error_code error) {
+    return error == std::errc::no_such_file_or_directory;
+  });
 }
 
 }  // namespace vesk42::file_system

@@ -124,6 +124,11 @@ std::error_code reserve(WrittenFile& file, std::uint64_t size);
 /// hidden names that hold all of it (and one as long as it) are made exclusively and removed.
 std::error_code try_name(const Target& target, const WrittenFile& file);
 
+/// Meets the lock of the target's name as the save would, where one is there: a lock that a run
+/// which died left is taken away, one held by a live save waited for (Linux; Windows keeps two
+/// saves apart without one).
+std::error_code meet_name_lock(const Target& target, const WrittenFile& file);
+
 /// Ends a regular file written in place where its new content ends.
 std::error_code cut_after_content(const Target& target, const WrittenFile& file);
 

@@ -1,38 +1,29 @@
 // Small helpers shared by the Linux file operations: whether a name may be renamed away, the
 // name /proc gives a descriptor, the hidden name a new file takes beside its target, and a call
-// tried again while a share still holds a file just closed.
+// tried again while a share still holds a file.
 #pragma once
 
 #include <cerrno>
 #include <cstdio>
-#include <ctime>
 #include <fcntl.h>
 #include <string>
 #include <system_error>
 
 #include "platform/internal/error_of.hpp"
+#include "platform/internal/patience.hpp"
 #include "platform/internal/save_steps.hpp"
 #include "platform/linux/error_classes.hpp"
 
 namespace vesk42::file_system {
 
 /// Runs `call` (a call that answers 0 or -1 with errno) again while it fails with EBUSY (or
-/// `also`): for a second in short steps, as a share (SMB through FUSE) lets go of a file a moment
-/// after its close returns, since FUSE hands the close on, and renames or removes no file it still
-/// holds open; then for seven seconds more in longer ones, as it renames over no file and removes
-/// none that another computer has open (a colleague's table reading a save under way), and answers
-/// "File exists" or "Device or resource busy" until that computer closes it.
+/// `also`), as long as the platform waits for a file to be let go: a share renames or removes no
+/// file that it, or another computer, still holds open, and answers "Device or resource busy"
+/// (or "File exists" for a rename over it) until then.
 template <typename Call>
-int once_let_go(const Call& call, int also = EBUSY) {
-  constexpr int kShortTries = 100;
-  constexpr int kTries = kShortTries + 70;
-  int answer = call();
-  for (int tried = 1; answer != 0 && (errno == EBUSY || errno == also) && tried < kTries; ++tried) {
-    const timespec pause{0, tried < kShortTries ? 10'000'000 : 100'000'000};
-    ::nanosleep(&pause, nullptr);
-    answer = call();
-  }
-  return answer;
+int retried_while_held(const Call& call, int also = EBUSY) {
+  return persist(Wait::let_go, call,
+                 [&](int answer) { return answer != 0 && (errno == EBUSY || errno == also); });
 }
 
 /// Why `name` in the folder `dir_fd` could not be renamed away, asked without changing anything:

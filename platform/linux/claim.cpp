@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "platform/internal/error_of.hpp"
+#include "platform/internal/patience.hpp"
 #include "platform/linux/calls.hpp"
 #include "text/path.hpp"
 
@@ -20,7 +21,7 @@ std::string in_folder(const std::string& folder, const std::string& name) {
 
 }  // namespace
 
-std::error_code make_claim(const std::string& folder, const std::string& name) {
+static std::error_code make_claim_once(const std::string& folder, const std::string& name) {
   if (::mkdir(in_folder(folder, name).c_str(), S_IRWXU) != 0) {
     return last_error();
   }
@@ -30,10 +31,10 @@ std::error_code make_claim(const std::string& folder, const std::string& name) {
 void drop_claim(const std::string& folder, const std::string& name) {
   // Asked again while a share is reconnecting: a claim left behind costs its number.
   const std::string path = in_folder(folder, name);
-  once_let_go([&] { return ::rmdir(path.c_str()); }, EIO);
+  retried_while_held([&] { return ::rmdir(path.c_str()); }, EIO);
 }
 
-std::error_code names_in(const std::string& folder, std::vector<std::string>& names) {
+static std::error_code names_in_once(const std::string& folder, std::vector<std::string>& names) {
   names.clear();
   const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.empty() ? "." : folder.c_str()),
                                                 ::closedir);
@@ -49,6 +50,15 @@ std::error_code names_in(const std::string& folder, std::vector<std::string>& na
     errno = 0;
   }
   return errno == 0 ? std::error_code{} : last_error();
+}
+
+// A share that dropped its connection a moment answers an I/O error: asked again.
+std::error_code make_claim(const std::string& folder, const std::string& name) {
+  return while_reconnecting([&] { return make_claim_once(folder, name); });
+}
+
+std::error_code names_in(const std::string& folder, std::vector<std::string>& names) {
+  return while_reconnecting([&] { return names_in_once(folder, names); });
 }
 
 }  // namespace vesk42::file_system

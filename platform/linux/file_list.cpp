@@ -13,13 +13,14 @@
 
 #include "platform/files.hpp"
 #include "platform/internal/error_of.hpp"
+#include "platform/internal/one_try.hpp"
 #include "text/path.hpp"
 
 namespace vesk42::file_system {
 
-std::error_code files_named_by(const std::string& argument,
-                               const std::function<bool(std::string_view)>& wanted,
-                               Listing& listing) {
+std::error_code files_named_by_once(const std::string& argument,
+                                    const std::function<bool(std::string_view)>& wanted,
+                                    Listing& listing) {
   listing = Listing{};
   struct stat status {};
   // The shell has expanded any wildcard before the program starts: what is left is a name.

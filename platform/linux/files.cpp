@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/internal/one_try.hpp"
 #include "platform/internal/read_to_end.hpp"
 #include "platform/internal/save_steps.hpp"
 #include "platform/linux/calls.hpp"
@@ -17,11 +18,12 @@ std::string as_stored(const std::string& path) {
   return path;  // every byte of a name is kept
 }
 
-std::error_code read_whole_file(const std::string& path, std::string& content, std::size_t limit,
-                                std::optional<std::int64_t>* modified, Expected wanted) {
+std::error_code read_whole_file_once(const std::string& path, std::string& content,
+                                     std::size_t limit, std::optional<std::int64_t>* modified,
+                                     Expected wanted) {
   content.clear();
   // A FIFO put where a listed file was would hold the open until a writer came, perhaps never.
-  const int waiting = wanted == Expected::regular_file ? O_NONBLOCK : 0;
+  const int waiting = wanted != Expected::anything ? O_NONBLOCK : 0;
   const Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | waiting));
   const int fd = file.get();
   if (!file.valid()) {
@@ -37,7 +39,7 @@ std::error_code read_whole_file(const std::string& path, std::string& content, s
     error = last_error();
   } else if (S_ISDIR(status.st_mode)) {
     error = error_of(EISDIR);
-  } else if (wanted == Expected::regular_file && !S_ISREG(status.st_mode)) {
+  } else if (wanted != Expected::anything && !S_ISREG(status.st_mode)) {
     error = S_ISFIFO(status.st_mode) ? std::error_code(SaveError::fifo) : SaveError::device;
   } else if (S_ISREG(status.st_mode) && static_cast<std::uintmax_t>(status.st_size) > limit) {
     error = error_of(EFBIG);

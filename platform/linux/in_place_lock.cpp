@@ -1,9 +1,8 @@
 // Holding a file written in place on Linux against other runs writing it at the same moment.
-#include <array>
-#include <ctime>
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include "platform/internal/patience.hpp"
 #include "platform/internal/save_steps.hpp"
 #include "platform/linux/calls.hpp"
 #include "platform/linux/descriptor.hpp"
@@ -12,33 +11,26 @@
 namespace vesk42::file_system {
 namespace {
 
-// Another run writing the same file in place holds it for as long as its write and sync take,
-// and several may be queued on a shared folder; a program that keeps a lock of its own on the
-// file is waited out for about ten seconds, then named.
-constexpr std::array<long, 14> kPausesMs{10,   20,   40,   80,   160,  320,  640,
-                                         1000, 1000, 1000, 1000, 1000, 1000, 1000};
-
 std::error_code lock_for_writing(int fd) {
   struct flock whole {};
   whole.l_type = F_WRLCK;
   whole.l_whence = SEEK_SET;
-  for (std::size_t attempt = 0;; ++attempt) {
-    // Open-file-description locks: held by this open file, released when it is closed.
-    if (::fcntl(fd, F_OFD_SETLK, &whole) == 0) {
-      return {};
-    }
-    if (errno != EAGAIN && errno != EACCES) {
-      // A file system without locks (ENOLCK, EINVAL, EOPNOTSUPP) is written unlocked, as before.
-      return errno == ENOLCK || not_taken(errno) || unsupported(errno) ? std::error_code{}
-                                                                       : last_error();
-    }
-    if (attempt == kPausesMs.size()) {
-      return SaveError::file_in_use;
-    }
-    const long ms = kPausesMs[attempt];
-    const timespec pause{ms / 1000, (ms % 1000) * 1'000'000};  // nanoseconds stay below a second
-    ::nanosleep(&pause, nullptr);
+  // Open-file-description locks: held by this open file, released when it is closed. Another
+  // run writing the same file in place holds it for as long as its write and sync take.
+  const auto held_elsewhere = [](int answer) {
+    return answer != 0 && (errno == EAGAIN || errno == EACCES);
+  };
+  if (persist(
+          Wait::in_place_lock, [&] { return ::fcntl(fd, F_OFD_SETLK, &whole); }, held_elsewhere) ==
+      0) {
+    return {};
   }
+  if (errno == EAGAIN || errno == EACCES) {
+    return SaveError::file_in_use;  // a program that keeps a lock of its own on the file
+  }
+  // A file system without locks (ENOLCK, EINVAL, EOPNOTSUPP) is written unlocked, as before.
+  return errno == ENOLCK || not_taken(errno) || unsupported(errno) ? std::error_code{}
+                                                                   : last_error();
 }
 
 }  // namespace

@@ -1,13 +1,21 @@
-// Locking a name on Linux with mkdir, waiting with nanosleep for the few milliseconds another
-// save holds it, and breaking a lock that a killed run left behind.
+// Locking a name on Linux with mkdir and an owner file inside, waiting while another save holds
+// it, and taking away a lock that a killed run left behind.
 #include "platform/linux/name_lock.hpp"
 
 #include <algorithm>
+#include <array>
+#include <charconv>
+#include <chrono>
 #include <climits>
-#include <ctime>
+#include <csignal>
+#include <dirent.h>
+#include <memory>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
+#include "platform/internal/patience.hpp"
 #include "platform/linux/calls.hpp"
 #include "text/utf8.hpp"
 
@@ -19,16 +27,122 @@ constexpr std::string_view kEnding = ".lock";
 /// A save holds the lock for as long as a claim and a rename take: a lock this much older than
 /// the new file, written a moment ago by the same server's clock, was left by a run that died.
 constexpr long kStaleAfterSeconds = 30;
-/// How long a save waits for the lock at the most: long enough for a left lock to grow stale.
-constexpr long kPatienceMilliseconds = 40'000;
-constexpr long kLookEveryMilliseconds = 20;
-/// A lock held this long is not one that a save is taking away at this moment.
-constexpr long kLookAtLockAfterMilliseconds = 2'000;
+/// A lock held this long is not one that a save is taking away at this moment: a share (SMB
+/// through smbnetfs) drops its connection when asked about a folder being removed.
+constexpr auto kLookAtLockAfter = std::chrono::seconds(2);
 
-void pause_a_moment() {
-  const timespec wait{0, kLookEveryMilliseconds * 1'000'000};
-  ::nanosleep(&wait, nullptr);
+/// The file in a lock that names its owner: a name every file system keeps as it is (FAT through
+/// fusefat lists long names below its root by their short forms).
+constexpr std::string_view kOwnerFile = "owner";
+
+/// What the lock `name` in `dir_fd` says of its owner, or "" where it says nothing.
+std::string owner_of(int dir_fd, const std::string& name) {
+  const std::string path = name + "/" + std::string(kOwnerFile);
+  const int fd = ::openat(dir_fd, path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) {
+    return "";
+  }
+  std::array<char, 512> text{};
+  const ssize_t got = ::read(fd, text.data(), text.size());
+  ::close(fd);
+  return got > 0 ? std::string(text.data(), static_cast<std::size_t>(got)) : std::string();
 }
+
+/// What a lock is judged by: how many entries it holds and what its owner file says.
+struct Seen {
+  std::size_t entries = 0;
+  std::string owner;
+  bool operator==(const Seen&) const = default;
+};
+
+/// This computer's name, as a lock's owner entry gives it.
+std::string host_name() {
+  std::array<char, HOST_NAME_MAX + 1> name{};
+  if (::gethostname(name.data(), name.size() - 1) != 0) {
+    return "";
+  }
+  std::string host(name.data());
+  std::ranges::replace_if(
+      host, [](char c) { return c == '/' || c == '\\'; }, '_');
+  return host;
+}
+
+/// The entries of the folder `name` in `dir_fd`, sorted, or nothing where it cannot be read.
+std::optional<std::vector<std::string>> entries_of(int dir_fd, const std::string& name) {
+  const int fd = ::openat(dir_fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) {
+    return std::nullopt;
+  }
+  const std::unique_ptr<DIR, int (*)(DIR*)> dir(::fdopendir(fd), ::closedir);
+  if (!dir) {
+    ::close(fd);
+    return std::nullopt;
+  }
+  std::vector<std::string> entries;
+  while (const dirent* entry = ::readdir(dir.get())) {
+    const std::string_view entry_name(entry->d_name);
+    if (entry_name != "." && entry_name != "..") {
+      entries.emplace_back(entry_name);
+    }
+  }
+  std::ranges::sort(entries);
+  return entries;
+}
+
+/// Removes the lock folder `name` and the entries in it.
+void remove_lock(int dir_fd, const std::string& name, const std::vector<std::string>& entries) {
+  for (const std::string& entry : entries) {
+    std::string path = name;
+    path += '/';
+    path += entry;
+    retried_while_held([&] { return ::unlinkat(dir_fd, path.c_str(), 0); }, EIO);
+  }
+  retried_while_held([&] { return ::unlinkat(dir_fd, name.c_str(), AT_REMOVEDIR); }, EIO);
+}
+
+/// When the server last wrote the new file: its clock's now, give or take the save's few seconds.
+std::optional<std::int64_t> server_now(const WrittenFile& file) {
+  struct stat written {};
+  if (file.fd >= 0
+          ? ::fstat(file.fd, &written) == 0
+          : !file.temporary_name.empty() && ::fstatat(file.dir_fd, file.temporary_name.c_str(),
+                                                      &written, AT_SYMLINK_NOFOLLOW) == 0) {
+    return written.st_mtime;
+  }
+  return std::nullopt;
+}
+
+/// Whether the lock `name`, as `seen`, was left by a run that died: its owner is gone
+/// from this computer, or it is far older than the new file by the server's clock.
+bool left_by_the_dead(int dir_fd, const std::string& name, const Seen& seen,
+                      std::optional<std::int64_t> now) {
+  if (seen.entries == 1 && owner_gone(seen.owner)) {
+    return true;
+  }
+  struct stat lock {};
+  return now && ::fstatat(dir_fd, name.c_str(), &lock, AT_SYMLINK_NOFOLLOW) == 0 &&
+         lock.st_mtime + kStaleAfterSeconds < *now;
+}
+
+/// Takes away the lock judged left by the dead, holding `judged`, and never a lock made since: it
+/// is moved aside under a name of its own first, so that of two runs that judge it only one takes
+/// it, and a lock that proves to be another (the other run took the dead one and a third made the
+/// lock anew) is put back.
+void take_away(int dir_fd, const std::string& name, const Seen& judged) {
+  const std::string aside = "." + random_letters() + ".stale";
+  if (::renameat(dir_fd, name.c_str(), dir_fd, aside.c_str()) != 0) {
+    return;  // taken away by another run already
+  }
+  const auto moved = entries_of(dir_fd, aside);
+  if (moved && Seen{moved->size(), owner_of(dir_fd, aside)} == judged) {
+    remove_lock(dir_fd, aside, *moved);
+  } else {
+    ::renameat(dir_fd, aside.c_str(), dir_fd, name.c_str());
+  }
+}
+
+/// One try at the lock.
+enum class Try { held, busy, failed };
 
 }  // namespace
 
@@ -40,57 +154,104 @@ std::string lock_name(const Target& target) {
   return "." + target.name.substr(0, kept) + std::string(kEnding);
 }
 
+std::string owner_entry() {
+  return std::to_string(::getpid()) + "." + random_letters() + "." + host_name();
+}
+
+bool owner_gone(std::string_view entry) {
+  const std::size_t pid_end = entry.find('.');
+  const std::size_t host_start =
+      pid_end == std::string_view::npos ? pid_end : entry.find('.', pid_end + 1);
+  if (host_start == std::string_view::npos) {
+    return false;
+  }
+  pid_t pid = 0;
+  const auto [end, error] = std::from_chars(entry.data(), entry.data() + pid_end, pid);
+  if (error != std::errc() || end != entry.data() + pid_end || pid <= 0) {
+    return false;
+  }
+  const std::string host = host_name();
+  return !host.empty() && entry.substr(host_start + 1) == host && ::kill(pid, 0) != 0 &&
+         errno == ESRCH;
+}
+
 NameLock::NameLock(const Target& target, const WrittenFile& file)
     : dir_fd_(file.dir_fd), name_(lock_name(target)) {
-  struct stat written {};
-  const bool dated = ::fstat(file.fd, &written) == 0;
-  for (long waited = 0;; waited += kLookEveryMilliseconds) {
+  const auto start = std::chrono::steady_clock::now();
+  const std::optional<std::int64_t> now = server_now(file);
+  const auto attempt = [&] {
     if (::mkdirat(dir_fd_, name_.c_str(), S_IRWXU) == 0) {
-      held_ = true;
-      return;
+      // Its owner named inside; held once that file is the lock's only entry: a run that made
+      // the lock anew just as another run took it away as left by the dead may find another's
+      // file beside its own, and tries again. (A file system may list a name its own way: the
+      // entries are counted, not compared.)
+      const std::string path = name_ + "/" + std::string(kOwnerFile);
+      const int made = ::openat(dir_fd_, path.c_str(),
+                                O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR);
+      if (made >= 0) {
+        const std::string owner = owner_entry();
+        static_cast<void>(write_all(made, owner.data(), owner.size()));
+        ::close(made);
+        owner_ = kOwnerFile;
+        if (const auto entries = entries_of(dir_fd_, name_); entries && entries->size() == 1) {
+          return Try::held;
+        }
+        retried_while_held([&] { return ::unlinkat(dir_fd_, path.c_str(), 0); }, EIO);
+      }
+      // Gone where no other run's entry is in it, so that no lock is left of no owner.
+      ::unlinkat(dir_fd_, name_.c_str(), AT_REMOVEDIR);
+      owner_.clear();
+      return Try::busy;
     }
     // A share answers for a lock that another computer is taking away at that moment ("delete
     // pending") with an I/O error, or none there: asked again, as for a lock held.
-    if (errno != EEXIST && errno != EIO && errno != ENOENT) {
+    if (errno == EIO || absent(errno)) {
       error_ = last_error();
-      return;
+      return Try::busy;
     }
     if (errno != EEXIST) {
-      if (waited >= kPatienceMilliseconds) {
-        error_ = last_error();
-        return;
+      error_ = last_error();
+      return Try::failed;
+    }
+    if (std::chrono::steady_clock::now() - start >= kLookAtLockAfter) {
+      if (const auto entries = entries_of(dir_fd_, name_)) {
+        const Seen seen{entries->size(), owner_of(dir_fd_, name_)};
+        if (left_by_the_dead(dir_fd_, name_, seen, now)) {
+          take_away(dir_fd_, name_, seen);
+        }
       }
-      pause_a_moment();
-      continue;
     }
-    // Looked at only once it has been held a while: a share (SMB through smbnetfs) drops its
-    // connection when asked about a lock that another computer is taking away at that moment.
-    struct stat lock {};
-    if (dated && waited >= kLookAtLockAfterMilliseconds &&
-        ::fstatat(dir_fd_, name_.c_str(), &lock, AT_SYMLINK_NOFOLLOW) == 0 &&
-        lock.st_mtime + kStaleAfterSeconds < written.st_mtime) {
-      // Moved aside under a name of its own first, so that of two runs that find it stale only
-      // one takes it away, and neither takes the lock that a third made meanwhile.
-      const std::string aside = "." + random_letters() + ".stale";
-      if (::renameat(dir_fd_, name_.c_str(), dir_fd_, aside.c_str()) == 0) {
-        ::unlinkat(dir_fd_, aside.c_str(), AT_REMOVEDIR);
-      }
-      continue;
-    }
-    if (waited >= kPatienceMilliseconds) {
-      error_ = error_of(EBUSY);
-      return;
-    }
-    pause_a_moment();
+    error_ = error_of(EBUSY);
+    return Try::busy;
+  };
+  held_ =
+      persist(Wait::name_lock, attempt, [](Try tried) { return tried == Try::busy; }) == Try::held;
+  if (held_) {
+    error_.clear();
+  }
+}
+
+void NameLock::release() {
+  if (held_) {
+    // Asked again while a share is reconnecting: a lock left behind holds up the name's next
+    // save until it is found left by the dead.
+    remove_lock(dir_fd_, name_, {owner_});
+    held_ = false;
   }
 }
 
 NameLock::~NameLock() {
-  if (held_) {
-    // Asked again while a share is reconnecting: a lock left behind holds up the name's next
-    // save until it grows stale.
-    once_let_go([&] { return ::unlinkat(dir_fd_, name_.c_str(), AT_REMOVEDIR); }, EIO);
+  release();
+}
+
+std::error_code meet_name_lock(const Target& target, const WrittenFile& file) {
+  struct stat lock {};
+  if (file.dir_fd < 0 ||
+      ::fstatat(file.dir_fd, lock_name(target).c_str(), &lock, AT_SYMLINK_NOFOLLOW) != 0) {
+    return {};
   }
+  const NameLock met(target, file);
+  return met.error();
 }
 
 }  // namespace vesk42::file_system

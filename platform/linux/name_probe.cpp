@@ -56,7 +56,7 @@ std::error_code creation_error(int dir_fd) {
     return error;
   }
   made.reset();  // closed first, as a share removes no open file
-  once_let_go([&] { return ::unlinkat(dir_fd, plain.c_str(), 0); });
+  retried_while_held([&] { return ::unlinkat(dir_fd, plain.c_str(), 0); });
   return SaveError::unfit_name;
 }
 
@@ -78,7 +78,7 @@ std::error_code try_name(const Target& target, const WrittenFile& file) {
     // Closed before it is removed: a share (SMB) refuses to remove a file that is open
     // ("Device or resource busy"), and would keep the probe.
     probe.reset();
-    return once_let_go([&] { return ::unlinkat(file.dir_fd, name.c_str(), 0); }) == 0
+    return retried_while_held([&] { return ::unlinkat(file.dir_fd, name.c_str(), 0); }) == 0
                ? std::error_code{}
                : last_error();
   }

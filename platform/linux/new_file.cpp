@@ -71,7 +71,7 @@ WrittenFile::~WrittenFile() {
     ::close(fd);
   }
   if (!temporary_name.empty()) {
-    once_let_go([&] { return ::unlinkat(dir_fd, temporary_name.c_str(), 0); }, EIO);
+    retried_while_held([&] { return ::unlinkat(dir_fd, temporary_name.c_str(), 0); }, EIO);
   }
   if (dir_fd >= 0) {
     ::close(dir_fd);

@@ -25,7 +25,7 @@ int link_unnamed_as(const WrittenFile& file, const std::string& name) {
 // Renames the named new file over the target, whatever holds its name now: only a save that may
 // replace what it finds comes here.
 std::error_code rename_over(const Target& target, WrittenFile& file) {
-  if (once_let_go(
+  if (retried_while_held(
           [&] {
             return ::renameat(file.dir_fd, file.temporary_name.c_str(), file.dir_fd,
                               target.name.c_str());
@@ -52,7 +52,7 @@ bool no_links(int code) {
 std::error_code rename_without_replacing(const Target& target, WrittenFile& file) {
   const char* from = file.temporary_name.c_str();
   const char* to = target.name.c_str();
-  if (once_let_go(
+  if (retried_while_held(
           [&] { return ::renameat2(file.dir_fd, from, file.dir_fd, to, RENAME_NOREPLACE); }) == 0) {
     file.temporary_name.clear();
     return {};
@@ -101,14 +101,17 @@ std::error_code rename_without_replacing(const Target& target, WrittenFile& file
       made = {};
     }
   }  // closed before the rename: a share renames nothing over a file that is open
-  if (once_let_go([&] { return ::renameat(file.dir_fd, from, file.dir_fd, to); }) != 0) {
+  // A share renames over no file that another computer holds open, and says "File exists": the
+  // claim is this run's, under the lock, so that is all the answer can mean here.
+  if (retried_while_held([&] { return ::renameat(file.dir_fd, from, file.dir_fd, to); }, EEXIST) !=
+      0) {
     const std::error_code error = last_error();
     // The empty claim goes, while it is still this run's: no run that keeps records takes an
     // empty file over, but one given --replace may have saved there meanwhile.
     struct stat named {};
     if (made.st_ino != 0 && ::fstatat(file.dir_fd, to, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
         made.st_dev == named.st_dev && made.st_ino == named.st_ino && named.st_size == 0) {
-      once_let_go([&] { return ::unlinkat(file.dir_fd, to, 0); });
+      retried_while_held([&] { return ::unlinkat(file.dir_fd, to, 0); });
     }
     return error;
   }

@@ -5,6 +5,7 @@
 #include <memory>
 #include <windows.h>
 
+#include "platform/internal/patience.hpp"
 #include "platform/internal/save_steps.hpp"
 #include "platform/windows/names.hpp"
 #include "text/path.hpp"
@@ -19,7 +20,7 @@ std::error_code native_in_folder(const std::string& folder, const std::string& n
 
 }  // namespace
 
-std::error_code make_claim(const std::string& folder, const std::string& name) {
+static std::error_code make_claim_once(const std::string& folder, const std::string& name) {
   std::wstring native;
   if (const std::error_code error = native_in_folder(folder, name, native)) {
     return error;
@@ -40,7 +41,7 @@ void drop_claim(const std::string& folder, const std::string& name) {
   }
 }
 
-std::error_code names_in(const std::string& folder, std::vector<std::string>& names) {
+static std::error_code names_in_once(const std::string& folder, std::vector<std::string>& names) {
   names.clear();
   std::wstring pattern;
   if (const std::error_code error = native_in_folder(folder, "*", pattern)) {
@@ -70,6 +71,15 @@ std::error_code names_in(const std::string& folder, std::vector<std::string>& na
   } while (::FindNextFileW(search, &data) != 0);
   const DWORD code = ::GetLastError();
   return code == ERROR_NO_MORE_FILES ? std::error_code{} : windows_error(code);
+}
+
+// A share that dropped its connection a moment answers an I/O error: asked again.
+std::error_code make_claim(const std::string& folder, const std::string& name) {
+  return while_reconnecting([&] { return make_claim_once(folder, name); });
+}
+
+std::error_code names_in(const std::string& folder, std::vector<std::string>& names) {
+  return while_reconnecting([&] { return names_in_once(folder, names); });
 }
 
 }  // namespace vesk42::file_system

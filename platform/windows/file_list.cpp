@@ -56,9 +56,9 @@ void add_sorted(const std::string& folder, std::vector<std::string> names,
 
 }  // namespace
 
-std::error_code files_named_by(const std::string& argument,
-                               const std::function<bool(std::string_view)>& wanted,
-                               Listing& listing) {
+std::error_code files_named_by_once(const std::string& argument,
+                                    const std::function<bool(std::string_view)>& wanted,
+                                    Listing& listing) {
   listing = Listing{};
   const std::string folder(folder_part(argument, kSeparators));
   // The ? of a path without the length limit (\\?\C:\..., \\?\UNC\server\share) is no wildcard.

@@ -17,6 +17,7 @@
 #include <windows.h>
 
 #include "platform/file_list.hpp"
+#include "platform/internal/one_try.hpp"
 #include "platform/internal/read_to_end.hpp"
 #include "platform/internal/save_steps.hpp"
 #include "platform/windows/calls.hpp"
@@ -146,8 +147,9 @@ const std::error_category& windows_category() {
   static const Category category;
   return category;
 }
-std::error_code read_whole_file(const std::string& path, std::string& content, std::size_t limit,
-                                std::optional<std::int64_t>* modified, Expected /*wanted*/) {
+std::error_code read_whole_file_once(const std::string& path, std::string& content,
+                                     std::size_t limit, std::optional<std::int64_t>* modified,
+                                     Expected /*wanted*/) {
   // A folder on Windows holds no FIFO or device: what a listing found is a file.
   content.clear();
   std::wstring native;

@@ -1,11 +1,11 @@
 // Putting a save's new file in the target's place on Windows: a move that never replaces a
 // record unasked, or ReplaceFileW, which keeps the earlier file's attributes and access rules.
-#include <array>
 #include <cerrno>
 #include <io.h>
 #include <string>
 #include <windows.h>
 
+#include "platform/internal/patience.hpp"
 #include "platform/internal/save_steps.hpp"
 #include "platform/windows/calls.hpp"
 #include "platform/windows/error_classes.hpp"
@@ -14,23 +14,20 @@
 namespace vesk42::file_system {
 namespace {
 
-// A virus scanner or an indexer opens a new file for a moment; a spreadsheet holds it for as long
-// as it shows it. Waiting out the first costs about two seconds at most.
-constexpr std::array<DWORD, 8> kPausesMs{10, 20, 40, 80, 160, 320, 640, 730};
-
+// Tried again while another program holds the file (a virus scanner or an indexer opens a new
+// file for a moment) or another run's save has it moved aside, as long as the platform waits.
 template <typename Call>
 std::error_code retry_while_held(Call call) {
-  for (std::size_t attempt = 0;; ++attempt) {
-    if (call()) {
-      return {};
-    }
-    const DWORD code = ::GetLastError();
-    const bool passing = held_by_another_program(code) || replaced_by_another_run(code);
-    if (!passing || attempt == kPausesMs.size()) {
-      return windows_error(code);
-    }
-    ::Sleep(kPausesMs[attempt]);
-  }
+  DWORD code = 0;
+  const auto attempt = [&] {
+    const bool done = call();
+    code = done ? 0 : ::GetLastError();
+    return done;
+  };
+  const auto passing = [&](bool done) {
+    return !done && (held_by_another_program(code) || replaced_by_another_run(code));
+  };
+  return persist(Wait::let_go, attempt, passing) ? std::error_code{} : windows_error(code);
 }
 
 std::error_code close_file(WrittenFile& file) {
@@ -84,6 +81,11 @@ std::error_code put_in_place(const Target& target, WrittenFile& file, Existing e
     file.temporary_name.clear();
   }
   return error;
+}
+
+// A move that never replaces keeps two saves apart on every volume Windows saves to: no name lock.
+std::error_code meet_name_lock(const Target& /*target*/, const WrittenFile& /*file*/) {
+  return {};
 }
 
 // The replacement is written through to the disk already.

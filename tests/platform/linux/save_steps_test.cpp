@@ -1,15 +1,19 @@
 // The save's steps on Linux as units, each on a scratch folder: the hidden name, the room, the
-// lock on a file written in place, the attributes a replacement keeps, and a claim met.
+// lock on a file written in place, the attributes a replacement keeps, a claim met, and the
+// owner a name lock names.
 #include "platform/internal/save_steps.hpp"
 
+#include <array>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <string>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "platform/file_list.hpp"
 #include "platform/linux/calls.hpp"
+#include "platform/linux/name_lock.hpp"
 #include "support/scratch_dir.hpp"
 #include "text/utf8.hpp"
 
@@ -109,6 +113,47 @@ TEST(PutInPlace, KeepingRecordsMeetsARecordThatCameMeanwhile) {
   write_file(dir.path() / "p017.txt", "another run's record");
   EXPECT_EQ(put_in_place(target, file, Existing::keep), std::error_code(SaveError::already_exists));
   EXPECT_EQ(read_file(dir.path() / "p017.txt"), "another run's record");
+}
+
+/// A process of this computer that has ended, its number not yet given to another.
+pid_t ended_process() {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::_exit(0);
+  }
+  ::waitpid(child, nullptr, 0);
+  return child;
+}
+
+std::string this_host() {
+  std::array<char, 256> host{};
+  ::gethostname(host.data(), host.size() - 1);
+  return host.data();
+}
+
+TEST(NameLockOwner, IsGoneOnlyWhereItNamesAnEndedProcessOfThisComputer) {
+  const std::string host = this_host();
+  const std::string ended = std::to_string(ended_process());
+  const std::string alive = std::to_string(::getpid());
+  struct Case {
+    std::string entry;
+    bool gone;
+  };
+  const Case cases[] = {
+      {ended + ".abcdefghijkl." + host, true},
+      {alive + ".abcdefghijkl." + host, false},
+      {ended + ".abcdefghijkl.another-computer", false},
+      {ended + ".abcdefghijkl." + host + "x", false},
+      {"x" + ended + ".abcdefghijkl." + host, false},
+      {ended + host, false},
+      {"", false},
+      {"0.abcdefghijkl." + host, false},
+  };
+  for (const Case& one : cases) {
+    EXPECT_EQ(owner_gone(one.entry), one.gone) << one.entry;
+  }
+  EXPECT_FALSE(owner_gone(owner_entry())) << "this very process";
+  EXPECT_TRUE(owner_entry().ends_with("." + host));
 }
 
 }  // namespace
