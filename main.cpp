@@ -20,5 +20,6 @@ int vesk42::program_main(const std::vector<std::string_view>& args) {
   std::ostream err(&errors);
   err.setf(std::ios::unitbuf);  // a failure line is shown the moment it is written
   return run_program(args, in, out, err, [&] { return output.error(); },
-                     {console_is_its_own(), forget_typed_ahead, wait_for_enter});
+                     {console_is_its_own(), forget_typed_ahead, wait_for_enter},
+                     {[&] { return input.interrupted(); }, StandardInput::end_by});
 }

@@ -84,7 +84,8 @@ struct ExitPrompt {
 
 /// What the command line asks for, done.
 int run_mode(const CommandLine& line, std::istream& in, std::ostream& out, std::ostream& err,
-             const OutputError& output_error, ExitPrompt& exit_prompt) {
+             const OutputError& output_error, ExitPrompt& exit_prompt,
+             const Withdrawal& withdrawal) {
   switch (line.mode) {
     case CommandLine::Mode::wrong_usage:
       tell(out, err, line.mistake);
@@ -108,6 +109,11 @@ int run_mode(const CommandLine& line, std::istream& in, std::ostream& out, std::
   options.show_results = line.show_results;
   // A study's run (asked again, or numbered) makes no record of a respondent who never answered.
   options.save_unanswered = !line.ask_again && line.into.empty();
+  // A record whose save fails at the end is kept in the user's own folder: the respondent's
+  // answers are never lost with the program.
+  options.rescue = rescue_copy;
+  options.interrupted = withdrawal.signal;
+  const auto withdrawn = [&] { return withdrawal.signal ? withdrawal.signal() : 0; };
   int status = 0;
   if (!line.into.empty()) {
     // The number is this run's before the first question: another station starting now takes
@@ -125,8 +131,14 @@ int run_mode(const CommandLine& line, std::istream& in, std::ostream& out, std::
       return 1;
     }
     tell(out, err, "this record will be " + shown_name(announced));
+    options.numbered = true;
     status = run_interview(
         in, out, err, [&](const RunRecord& record) { return numbered.save(record); }, options);
+    if (withdrawn() != 0 && status == 128 + withdrawn()) {
+      // Withdrawn before its save: the number stays held, unused, and the table tells the run
+      // that started and saved nothing.
+      numbered.keep_unused();
+    }
   } else {
     // A save bound to fail is told before the respondent answers a single question, and a
     // record given by -o is never replaced unasked; the usual file always is.
@@ -142,6 +154,10 @@ int run_mode(const CommandLine& line, std::istream& in, std::ostream& out, std::
     }
     status = run_interview(in, out, err, existing, options);
   }
+  if (const int signal = withdrawn(); signal != 0 && withdrawal.end_by) {
+    out.flush();
+    withdrawal.end_by(signal);
+  }
   // Every output failure is told only at the end: the run, the save and the exit handshake go
   // on as they would, for a respondent who may still be typing.
   status = finish(out, err, output_error, status);
@@ -154,9 +170,11 @@ int run_mode(const CommandLine& line, std::istream& in, std::ostream& out, std::
 }  // namespace
 
 int run_program(const std::vector<std::string_view>& args, std::istream& in, std::ostream& out,
-                std::ostream& err, const OutputError& output_error, const ConsoleWindow& window) {
+                std::ostream& err, const OutputError& output_error, const ConsoleWindow& window,
+                const Withdrawal& withdrawal) {
   ExitPrompt exit_prompt;
-  const int status = run_mode(parse_command_line(args), in, out, err, output_error, exit_prompt);
+  const int status =
+      run_mode(parse_command_line(args), in, out, err, output_error, exit_prompt, withdrawal);
   if (pause_before_closing(window.its_own, exit_prompt.waited)) {
     window.forget_typed_ahead();
     // On the standard error, so that the standard output's dialogue stays as it always is. Below

@@ -16,12 +16,22 @@ namespace vesk42 {
 /// Why writing to `out` failed, if it did.
 using OutputError = std::function<std::error_code()>;
 
+/// How the standard input tells that the respondent withdrew (an interrupt or a closed window
+/// while the program waited for input), and how the program then ends.
+struct Withdrawal {
+  /// The signal that ended a wait for input, or 0.
+  std::function<int()> signal;
+  /// Ends the program by that signal.
+  std::function<void(int)> end_by;
+};
+
 /// Answers --help and --version, refuses any other argument, and with none runs the interview.
 /// Returns the exit status: 0 the run ended and its result was saved; 1 the result could not be
 /// saved or the output could not be written; 2 wrong usage. A console window of the program's
-/// own is kept open until ENTER where the run ends without the exit prompt having waited.
+/// own is kept open until ENTER where the run ends without the exit prompt having waited. A run
+/// the respondent withdrew from ends by the signal that ended it, after one line on `err`.
 int run_program(const std::vector<std::string_view>& args, std::istream& in, std::ostream& out,
                 std::ostream& err, const OutputError& output_error,
-                const ConsoleWindow& window = {});
+                const ConsoleWindow& window = {}, const Withdrawal& withdrawal = {});
 
 }  // namespace vesk42

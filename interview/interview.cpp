@@ -12,8 +12,10 @@
 #include "interview/report.hpp"
 #include "interview/save_failure.hpp"
 #include "interview/typing.hpp"
+#include "platform/files.hpp"
 #include "record/item_label.hpp"
 #include "record/result_text.hpp"
+#include "text/path.hpp"
 
 namespace vesk42 {
 namespace {
@@ -38,7 +40,14 @@ void write_introduction(std::ostream& out, const Respondent& who) {
       << "Where 3 = Applied to me very much, or most of the time\n\n\n";
 }
 
-void ask_items(Typing& typing, std::ostream& out, Answers& answers, EarlyEndWatch& watch) {
+/// Whether the respondent withdrew while the run waited for input.
+bool withdrawn(const InterviewOptions& options) {
+  return options.interrupted && options.interrupted() != 0;
+}
+
+/// Asks the items in order; the item at which the respondent withdrew, or 0.
+int ask_items(Typing& typing, std::ostream& out, Answers& answers, EarlyEndWatch& watch,
+              const InterviewOptions& options) {
   // cppcheck-suppress variableScope ; one buffer for all the prompts
   std::string prompt;
   for (const Item& item : kItemBank) {
@@ -51,9 +60,27 @@ void ask_items(Typing& typing, std::ostream& out, Answers& answers, EarlyEndWatc
     out.flush();
     std::int32_t& answer = answers[static_cast<std::size_t>(item.number - 1)];
     typing.answer(answer, std::string_view(prompt).substr(question));
+    if (withdrawn(options)) {
+      return item.number;
+    }
     // A number read as a word leaves what ended it to look at; a whole line leaves nothing.
     watch.after_answer(typing.in(), item.number, answer, typing.whole_lines());
   }
+  return 0;
+}
+
+/// Tells that the respondent withdrew at `item` (0: before the first question) and returns the
+/// status of the signal: nothing of theirs is saved.
+int withdraw(std::ostream& out, std::ostream& err, int item, const InterviewOptions& options) {
+  std::string line = "interrupted " + (item == 0 ? std::string("before the first question")
+                                                 : "at " + item_name(item));
+  line += "; no record was saved";
+  if (options.numbered) {
+    line += "; " + shown_name(name_in(options.file, file_system::kSeparators)) + " stays unused";
+  }
+  out.flush();
+  tell(out, err, line);
+  return 128 + options.interrupted();
 }
 
 void exit_handshake(Typing& typing, std::ostream& out) {
@@ -62,9 +89,11 @@ void exit_handshake(Typing& typing, std::ostream& out) {
   typing.exit_handshake();
 }
 
-/// Whether the run took no answer at all: its input ended (or failed) before the first.
+/// Whether the run took no answer at all: its input ended (or failed, or held a name or a date
+/// too large for memory, such as endless input) before the first.
 bool nothing_answered(const std::optional<EarlyEnd>& stopped) {
-  return stopped && stopped->item == 1 && stopped->why == StopReason::input_ended;
+  return stopped && stopped->item == 1 &&
+         (stopped->why == StopReason::input_ended || stopped->why == StopReason::word_too_large);
 }
 
 }  // namespace
@@ -80,13 +109,22 @@ int run_interview(std::istream& in, std::ostream& out, std::ostream& err, const 
   constexpr std::string_view kDate = " please enter today's date in format DD/MM/YYYY\n\n";
   out << "Hello how are you? \n\n" << kFirstName;
   ask_word(*typing, out, who.first_name, watch, kFirstName);
-  out << '\n' << kLastName;
-  ask_word(*typing, out, who.last_name, watch, kLastName);
-  out << '\n' << kDate;
-  ask_word(*typing, out, who.date, watch, kDate);
+  if (!withdrawn(options)) {
+    out << '\n' << kLastName;
+    ask_word(*typing, out, who.last_name, watch, kLastName);
+  }
+  if (!withdrawn(options)) {
+    out << '\n' << kDate;
+    ask_word(*typing, out, who.date, watch, kDate);
+  }
+  if (withdrawn(options)) {
+    return withdraw(out, err, 0, options);
+  }
 
   write_introduction(out, who);
-  ask_items(*typing, out, record.answers, watch);
+  if (const int item = ask_items(*typing, out, record.answers, watch, options); item != 0) {
+    return withdraw(out, err, item, options);
+  }
 
   record.scores = score(record.answers);
   record.stopped = watch.stopped();
@@ -103,7 +141,11 @@ int run_interview(std::istream& in, std::ostream& out, std::ostream& err, const 
   if (!options.save_unanswered && nothing_answered(record.stopped)) {
     // Nobody answered: a record of nothing would be a respondent that never was, in the study's
     // folder and its table.
-    tell(out, err, "the input ended before the first answer; no record was saved");
+    tell(out, err,
+         record.stopped->why == StopReason::word_too_large
+             ? "a name or the date was too large to hold, before the first answer; no record was "
+               "saved"
+             : "the input ended before the first answer; no record was saved");
     exit_handshake(*typing, out);
     return 1;
   }
@@ -113,6 +155,10 @@ int run_interview(std::istream& in, std::ostream& out, std::ostream& err, const 
   if (saved.error) {
     tell(out, err, save_failure(file, saved.error, options.named_by));
     status = 1;
+    // The answers are in, and must not go with the program: kept where they can be, and told.
+    if (options.rescue && !nothing_answered(record.stopped)) {
+      tell(out, err, rescue_notice(options.rescue(record, file), file));
+    }
   } else if (options.named_by == NamedBy::operator_) {
     // Where -o sent it, in so many words: a study's folder fills one record at a time. A
     // numbered record whose number another record took meanwhile says so.

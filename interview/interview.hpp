@@ -8,6 +8,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "interview/rescue_copy.hpp"
 #include "interview/result_file.hpp"
 #include "interview/save_failure.hpp"
 #include "interview/typing.hpp"
@@ -21,8 +22,7 @@ namespace vesk42 {
 struct SaveOutcome {
   // A save that knows no other file than the run's own says only whether it failed.
   // cppcheck-suppress noExplicitConstructor
-  SaveOutcome(std::error_code failure = {})
-      : error(failure) {}
+  SaveOutcome(std::error_code failure = {}) : error(failure) {}
   SaveOutcome(std::error_code failure, std::string saved_as)
       : error(failure), file(std::move(saved_as)) {}
   std::error_code error;
@@ -45,12 +45,20 @@ struct InterviewOptions {
   /// A run whose input ended before its first answer is saved all the same, as a record of
   /// nothing answered; without, nothing is saved and the run ends with status 1.
   bool save_unanswered = true;
+  /// The signal that ended a wait for input (an interrupt, a closed window), or 0: the
+  /// respondent withdrew, and nothing of theirs is kept.
+  std::function<int()> interrupted = nullptr;
+  /// The record is a study's numbered one, whose number stays unused when the run is withdrawn.
+  bool numbered = false;
+  /// Keeps a record whose save failed somewhere else, where it is given.
+  std::function<RescueOutcome(const RunRecord&, std::string_view meant)> rescue = nullptr;
 };
 
 /// Runs one interview: reads the identity and the 42 answers from `in`, writes the dialogue and
 /// the report to `out`, hands the record to `save` and waits for the exit handshake. A failed save
 /// is reported on `err` as one line naming the file, worded for whoever named it. Returns the exit
-/// status: 0, or 1 if the save failed or nothing was saved.
+/// status: 0, or 1 if the save failed or nothing was saved; a run interrupted before its save
+/// saves nothing, says where it stopped, and returns 128 and the signal.
 int run_interview(std::istream& in, std::ostream& out, std::ostream& err, const SaveResult& save,
                   const InterviewOptions& options = {});
 

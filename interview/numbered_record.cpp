@@ -14,20 +14,17 @@
 namespace vesk42 {
 namespace {
 
-constexpr std::string_view kClaimEnding = ".claim";
-
 /// How many numbers in a row a run tries before it gives up: far more than stations at once.
 constexpr int kMostTries = 10000;
 
 /// The number a folder's entry holds: a result's, a claim's, or that of the result whose save
 /// under way (or that never finished) left it.
-std::optional<std::int64_t> number_held(std::string_view name) {
+std::optional<std::string_view> number_held(std::string_view name) {
   if (const auto number = result_number(name)) {
     return number;
   }
-  if (name.starts_with('.') && name.ends_with(kClaimEnding) &&
-      name.size() > 1 + kClaimEnding.size()) {
-    return result_number(name.substr(1, name.size() - 1 - kClaimEnding.size()));
+  if (const auto claimed = claimed_result(name)) {
+    return result_number(*claimed);
   }
   if (const auto result = file_system::left_by_a_save(name)) {
     return result_number(*result);
@@ -36,10 +33,6 @@ std::optional<std::int64_t> number_held(std::string_view name) {
 }
 
 }  // namespace
-
-std::string claim_name(std::string_view result) {
-  return "." + std::string(result) + std::string(kClaimEnding);
-}
 
 NumberedRecord::~NumberedRecord() {
   release();
@@ -57,16 +50,19 @@ std::error_code NumberedRecord::claim() {
   if (const std::error_code error = file_system::names_in(folder_, names)) {
     return error;
   }
-  std::int64_t highest = 0;
+  std::string_view highest = "0";
   for (const std::string& name : names) {
-    highest = std::max(highest, number_held(name).value_or(0));
+    if (const auto held = number_held(name); held && number_below(highest, *held)) {
+      highest = *held;
+    }
   }
-  return claim_from(highest + 1);
+  return claim_from(next_number(RecordNumber(highest)));
 }
 
-std::error_code NumberedRecord::claim_from(std::int64_t from) {
+std::error_code NumberedRecord::claim_from(RecordNumber from) {
   release();
-  for (std::int64_t number = from; number < from + kMostTries; ++number) {
+  RecordNumber number = std::move(from);
+  for (int tries = 0; tries < kMostTries; ++tries, number = next_number(number)) {
     const std::string result = numbered_result_name(number);
     file_ = joined_path(folder_, result, file_system::kSeparators, file_system::kSeparator);
     const std::string hold = claim_name(result);
@@ -94,7 +90,7 @@ std::error_code NumberedRecord::claim_from(std::int64_t from) {
   return std::make_error_code(std::errc::file_exists);
 }
 
-bool NumberedRecord::number_taken(std::int64_t number, std::error_code& error) const {
+bool NumberedRecord::number_taken(std::string_view number, std::error_code& error) const {
   std::vector<std::string> names;
   error = file_system::names_in(folder_, names);
   return std::ranges::any_of(
@@ -113,7 +109,7 @@ SaveOutcome NumberedRecord::save(const RunRecord& record) {
       return {error, file_};
     }
     // Taken meanwhile: the record goes under the next free number, which is claimed first.
-    if (const std::error_code claimed = claim_from(number_ + 1)) {
+    if (const std::error_code claimed = claim_from(next_number(number_))) {
       return {claimed, file_};
     }
   }

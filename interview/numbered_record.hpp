@@ -2,18 +2,14 @@
 // claimed before the first question, held while the run interviews and saves, let go after.
 #pragma once
 
-#include <cstdint>
 #include <string>
 #include <system_error>
 
 #include "interview/interview.hpp"
+#include "record/result_name.hpp"
 #include "record/run_record.hpp"
 
 namespace vesk42 {
-
-/// The hidden name that holds the number of `result` for the run that claimed it:
-/// ".p008.txt.claim", a folder no listing of results takes for a file.
-std::string claim_name(std::string_view result);
 
 class NumberedRecord {
  public:
@@ -23,7 +19,8 @@ class NumberedRecord {
   NumberedRecord& operator=(const NumberedRecord&) = delete;
 
   /// Claims the next free number in the folder: one above every number a file there carries, in
-  /// any form a table reads it (p8.txt, P008.TXT), and above every number another run holds or
+  /// any form a table reads it (p8.txt, P008.TXT) and of any size, and above every number another
+  /// run holds or
   /// a save under way (or one that never finished) has left. Two runs that claim at once always
   /// get two numbers. The error where the folder cannot be listed or the claim made.
   std::error_code claim();
@@ -38,14 +35,18 @@ class NumberedRecord {
   /// Lets the number go: the claim is taken away. A record saved under it stays.
   void release();
 
+  /// Keeps the number held when the run ends, unused: a run that started and saved no record,
+  /// which a table of the folder tells.
+  void keep_unused() { claim_.clear(); }
+
  private:
   /// Claims the first free number from `from` on.
-  std::error_code claim_from(std::int64_t from);
+  std::error_code claim_from(RecordNumber from);
   /// Whether a file in the folder carries `number` in any form a table reads as a result.
-  bool number_taken(std::int64_t number, std::error_code& error) const;
+  bool number_taken(std::string_view number, std::error_code& error) const;
 
   std::string folder_;
-  std::int64_t number_ = 0;
+  RecordNumber number_ = "0";
   std::string claim_;  ///< the claim held, or ""
   std::string file_;
 };

@@ -111,6 +111,14 @@ std::optional<std::string_view> left_by_a_save(std::string_view name) {
   return std::nullopt;
 }
 
+std::optional<std::string_view> locked_by_a_save(std::string_view name) {
+  if (name.size() > 1 + kLockEnding.size() && name.starts_with('.') &&
+      name.ends_with(kLockEnding)) {
+    return name.substr(1, name.size() - 1 - kLockEnding.size());
+  }
+  return std::nullopt;
+}
+
 bool matches_wildcards(std::string_view pattern, std::string_view name) {
   // One character of UTF-8 from `at`: its lead byte and the continuation bytes after it.
   const auto character_end = [](std::string_view text, std::size_t at) {

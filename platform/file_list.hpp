@@ -24,6 +24,9 @@ struct Listing {
   /// A folder's files under the names a save gives its files for a moment (`left_by_a_save`),
   /// joined with the folder as `files` are: a save under way, or one that never finished.
   std::vector<std::string> unfinished;
+  /// A folder's hidden folders (names beginning with "."), joined with the folder as `files`
+  /// are: where a run's claim on a number and a save's lock on a name are found.
+  std::vector<std::string> hidden_folders;
   bool folder = false;    ///< the argument is a folder
   bool wildcard = false;  ///< the argument is a pattern (Windows)
 };
@@ -51,6 +54,12 @@ std::string probe_ending(std::string name);
 /// gives that result's name; the rehearsal's probe ("." and random letters, then "." or "_")
 /// gives an empty name. Nothing for any other name.
 std::optional<std::string_view> left_by_a_save(std::string_view name);
+
+/// What a save's lock on a name ends in: ".", the name (cut where it is long) and this.
+inline constexpr std::string_view kLockEnding = ".lock";
+
+/// For a save's lock on a name (".p017.txt.lock"), the name it locks; nothing for any other name.
+std::optional<std::string_view> locked_by_a_save(std::string_view name);
 
 /// True where `name` matches `pattern` as a whole: "*" any run of characters, "?" any one. The
 /// caller folds case beforehand where it must be ignored.

@@ -16,15 +16,33 @@ namespace vesk42 {
 /// input than the current read needs. On Windows the C runtime turns a typed CR LF into one
 /// line feed on the way in; a console is read in UTF-16 and handed on as UTF-8, so that a name
 /// in any script arrives whole.
+///
+/// An interrupt, a hang-up or a termination (Ctrl-C, a closed terminal, a shutdown) that comes
+/// while the program waits for input ends the input instead of the program, and is told by
+/// `interrupted()`, so that the run can say where it stopped before it ends by that signal
+/// (`end_by`). Elsewhere, such a signal does what it always does. (Linux; on Windows a console's
+/// Ctrl-C and close end the program as they always have.)
 class StandardInput : public std::streambuf {
  public:
-  StandardInput() { setg(buffer_.data(), buffer_.data(), buffer_.data()); }
+  StandardInput();
+  ~StandardInput() override;
+  StandardInput(const StandardInput&) = delete;
+  StandardInput& operator=(const StandardInput&) = delete;
+
+  /// The signal that ended a wait for input, or 0.
+  int interrupted() const { return interrupted_; }
+
+  /// Ends the program by `signal`, as the signal itself would have (Linux; elsewhere, and where
+  /// the signal does not end it, the run ends with the status 128 and the signal).
+  static void end_by(int signal);
 
  protected:
   int_type underflow() override;
 
  private:
   std::array<char, std::size_t{64} * 1024> buffer_;  // filled before it is read: no need to clear
+  int signals_ = -1;  ///< where the signals that end a wait are read from, or -1 (Linux)
+  int interrupted_ = 0;
 #ifdef _WIN32
   ConsoleInput console_;
 #endif

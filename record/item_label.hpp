@@ -8,6 +8,13 @@
 
 namespace vesk42 {
 
+/// "Q<number>": an item as the diagnostics and the table name it.
+inline std::string item_name(int number) {
+  std::string name = "Q";
+  append_decimal(name, number);
+  return name;
+}
+
 /// Appends " Q<number>: <wording>"; the console prompt and the result file add their own framing.
 inline void append_item_label(std::string& text, const Item& item) {
   text += " Q";

@@ -36,6 +36,7 @@ std::error_code files_named_by_once(const std::string& argument,
   std::vector<std::string> names;
   std::vector<std::string> unfinished;
   std::vector<std::string> left_out;
+  std::vector<std::string> hidden_folders;
   errno = 0;
   while (const dirent* entry = ::readdir(dir.get())) {
     const std::string_view name(entry->d_name);
@@ -44,7 +45,16 @@ std::error_code files_named_by_once(const std::string& argument,
     // Neither is looked at more closely: a share (SMB through smbnetfs) drops its connection
     // when asked about a folder that another computer is taking away at that moment.
     const bool left = left_by_a_save(name).has_value();
-    if ((!left && passed_over_in_silence(name)) || entry->d_type == DT_DIR) {
+    // A hidden folder is a run's claim on a number or a save's lock on a name (or nobody's): told
+    // by its name alone, never entered nor asked about.
+    if (entry->d_type == DT_DIR) {
+      if (name.starts_with('.') && name != "." && name != "..") {
+        hidden_folders.emplace_back(name);
+      }
+      errno = 0;
+      continue;
+    }
+    if (!left && passed_over_in_silence(name)) {
       errno = 0;
       continue;
     }
@@ -67,12 +77,14 @@ std::error_code files_named_by_once(const std::string& argument,
   std::ranges::sort(names, in_name_order);
   std::ranges::sort(left_out, in_name_order);
   std::ranges::sort(unfinished, in_name_order);
+  std::ranges::sort(hidden_folders, in_name_order);
   const auto in_folder = [&](const std::string& name) {
     return joined_path(argument, name, kSeparators, kSeparator);
   };
   std::ranges::transform(names, std::back_inserter(listing.files), in_folder);
   std::ranges::transform(unfinished, std::back_inserter(listing.unfinished), in_folder);
   std::ranges::transform(left_out, std::back_inserter(listing.left_out), in_folder);
+  std::ranges::transform(hidden_folders, std::back_inserter(listing.hidden_folders), in_folder);
   return {};
 }
 

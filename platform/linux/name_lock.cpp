@@ -15,14 +15,13 @@
 #include <unistd.h>
 #include <vector>
 
+#include "platform/file_list.hpp"
 #include "platform/internal/patience.hpp"
 #include "platform/linux/calls.hpp"
 #include "text/utf8.hpp"
 
 namespace vesk42::file_system {
 namespace {
-
-constexpr std::string_view kEnding = ".lock";
 
 /// A save holds the lock for as long as a claim and a rename take: a lock this much older than
 /// the new file, written a moment ago by the same server's clock, was left by a run that died.
@@ -147,11 +146,11 @@ enum class Try { held, busy, failed };
 }  // namespace
 
 std::string lock_name(const Target& target) {
-  std::size_t kept = std::min(target.name.size(), std::size_t{NAME_MAX} - 1 - kEnding.size());
+  std::size_t kept = std::min(target.name.size(), std::size_t{NAME_MAX} - 1 - kLockEnding.size());
   while (kept > 0 && kept < target.name.size() && continues_a_character(target.name[kept])) {
     --kept;
   }
-  return "." + target.name.substr(0, kept) + std::string(kEnding);
+  return "." + target.name.substr(0, kept) + std::string(kLockEnding);
 }
 
 std::string owner_entry() {

@@ -19,10 +19,11 @@ namespace {
 struct ListedFile {
   std::wstring name;
   bool hidden;
+  bool folder;
 };
 
-/// The regular files that `pattern` (a native path whose last part may hold wildcards) finds,
-/// unsorted; none where the pattern's folder is missing.
+/// The files and folders that `pattern` (a native path whose last part may hold wildcards)
+/// finds, unsorted; none where the pattern's folder is missing.
 std::error_code find_files(const std::wstring& pattern, std::vector<ListedFile>& found) {
   WIN32_FIND_DATAW data{};
   const HANDLE search = ::FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &data,
@@ -33,8 +34,10 @@ std::error_code find_files(const std::wstring& pattern, std::vector<ListedFile>&
   }
   const std::unique_ptr<void, BOOL(WINAPI*)(HANDLE)> closing(search, ::FindClose);
   do {
-    if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
-      found.push_back({data.cFileName, (data.dwFileAttributes & FILE_ATTRIBUTE_HIDDEN) != 0});
+    const std::wstring_view name(data.cFileName);
+    if (name != L"." && name != L"..") {
+      found.push_back({data.cFileName, (data.dwFileAttributes & FILE_ATTRIBUTE_HIDDEN) != 0,
+                       (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0});
     }
   } while (::FindNextFileW(search, &data) != 0);
   const DWORD code = ::GetLastError();
@@ -83,7 +86,7 @@ std::error_code files_named_by_once(const std::string& argument,
     const std::string pattern = folded(native.substr(native.find_last_of(L"\\/") + 1));
     for (const ListedFile& file : found) {
       const std::string name = utf8_of(file.name);
-      if (!file.hidden && !passed_over_in_silence(name) &&
+      if (!file.folder && !file.hidden && !passed_over_in_silence(name) &&
           matches_wildcards(pattern, folded(file.name))) {
         names.push_back(name);
       }
@@ -102,8 +105,16 @@ std::error_code files_named_by_once(const std::string& argument,
   }
   std::vector<std::string> unfinished;
   std::vector<std::string> left_out;
+  std::vector<std::string> hidden_folders;
   for (const ListedFile& file : found) {
     const std::string name = utf8_of(file.name);
+    // A folder is never entered: a hidden one is a run's claim or a save's lock, or nobody's.
+    if (file.folder) {
+      if (name.starts_with('.')) {
+        hidden_folders.push_back(name);
+      }
+      continue;
+    }
     // A hidden file is nobody's result, whatever it is named, but for what a save leaves, which
     // is told.
     if (left_by_a_save(name)) {
@@ -121,6 +132,7 @@ std::error_code files_named_by_once(const std::string& argument,
   add_sorted(in_folder, std::move(names), listing.files);
   add_sorted(in_folder, std::move(unfinished), listing.unfinished);
   add_sorted(in_folder, std::move(left_out), listing.left_out);
+  add_sorted(in_folder, std::move(hidden_folders), listing.hidden_folders);
   return {};
 }
 

@@ -17,6 +17,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::ScratchDir;
+using testing::ScratchRescueFolder;
 
 const std::string kAnswers = [] {
   std::string all = "Mira Tolvane 13/12/2026\n";
@@ -67,6 +68,8 @@ struct Shown {
 
 Shown run_with(const Ending& ending, bool its_own) {
   ScratchDir dir;
+  // A save that fails keeps its record in a rescue folder of the test's own.
+  const ScratchRescueFolder rescue;
 #ifndef _WIN32
   ::mkfifo((dir.path() / "fifo").c_str(), 0600);
 #endif
@@ -89,10 +92,12 @@ Shown run_with(const Ending& ending, bool its_own) {
       run_program({args.begin(), args.end()}, in, out, err, [] { return std::error_code{}; },
                   {its_own, [&] { step("forget"); }, [&] { step("wait"); }});
   std::string told = err.str();
-  // The scratch folder's name differs from run to run.
-  for (auto at = told.find(dir.path().string()); at != std::string::npos;
-       at = told.find(dir.path().string())) {
-    told.replace(at, dir.path().string().size(), "DIR");
+  // The scratch folders' names differ from run to run.
+  for (const auto& [path, word] :
+       {std::pair{dir.path().string(), "DIR"}, std::pair{rescue.state().string(), "STATE"}}) {
+    for (auto at = told.find(path); at != std::string::npos; at = told.find(path)) {
+      told.replace(at, path.size(), word);
+    }
   }
   return {status, out.str(), told, steps};
 }

@@ -7,6 +7,8 @@
 #include <new>
 #include <sstream>
 
+#include "platform/rescue_folder.hpp"
+
 namespace vesk42 {
 namespace {
 
@@ -420,6 +422,106 @@ TEST(Interview, AFailedSaveIsReportedAndTheRunEndsAsUsualWithStatus1) {
   // The console shows exactly what a successful run shows, exit handshake included.
   EXPECT_EQ(out.str(), interview(input).output);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "\n");
+}
+
+TEST(Interview, AFailedSaveHandsTheWholeRecordToTheRescueAndTellsWhatBecameOfIt) {
+  struct Case {
+    std::string what;
+    std::string input;
+    RescueOutcome rescued;
+    int rescues;  ///< how often the rescue is asked
+    std::string told;
+  };
+  const std::string answered = kIdentity + repeat(42, "1\n") + "\n\n";
+  const Case cases[] = {
+      // The command is the system's own (tried by the program's tests at a shell).
+      {"kept",
+       answered,
+       {{}, "/state/vesk42/rescued/vesk42result.txt"},
+       1,
+       "vesk42: the record is kept in /state/vesk42/rescued/vesk42result.txt instead; to move it "
+       "into place: " +
+           file_system::move_command("/state/vesk42/rescued/vesk42result.txt", "vesk42result.txt") +
+           "\n"},
+      {"lost",
+       answered,
+       {std::make_error_code(std::errc::read_only_file_system), "/state/vesk42"},
+       1,
+       "vesk42: the record could not be kept in /state/vesk42 either (Read-only file system): it "
+       "is lost\n"},
+      // Nothing was answered: nothing of anybody's to keep.
+      {"nothing answered", "", {}, 0, ""},
+  };
+  for (const Case& one : cases) {
+    SCOPED_TRACE(one.what);
+    std::istringstream in(one.input);
+    std::ostringstream out;
+    std::ostringstream err;
+    int rescues = 0;
+    InterviewOptions options;
+    options.rescue = [&](const RunRecord& record, std::string_view meant) {
+      ++rescues;
+      EXPECT_EQ(meant, "vesk42result.txt");
+      EXPECT_EQ(record.answers[41], 1);
+      return one.rescued;
+    };
+    const int status = run_interview(
+        in, out, err,
+        [](const RunRecord&) { return std::make_error_code(std::errc::no_space_on_device); },
+        options);
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(rescues, one.rescues);
+    EXPECT_TRUE(
+        err.str().starts_with("vesk42: cannot save vesk42result.txt: No space left on device\n"))
+        << err.str();
+    if (one.rescues > 0) {
+      EXPECT_EQ(err.str(),
+                "vesk42: cannot save vesk42result.txt: No space left on device\n" + one.told);
+    }
+  }
+}
+
+TEST(Interview, AWithdrawalWhileWaitingForInputSavesNothingAndSaysWhere) {
+  // The standard input ends a wait that an interrupt ended as the end of the input, and says so:
+  // here, once the typed text is used up.
+  struct Case {
+    std::string what;
+    std::string input;
+    bool numbered;
+    std::string told;
+  };
+  const Case cases[] = {
+      {"at the first name", "", false,
+       "vesk42: interrupted before the first question; no record was saved\n"},
+      {"at the date", "Mira Tolvane", false,
+       "vesk42: interrupted before the first question; no record was saved\n"},
+      {"at Q21", kIdentity + repeat(20, "1\n"), false,
+       "vesk42: interrupted at Q21; no record was saved\n"},
+      {"at Q42 of a study", kIdentity + repeat(41, "1\n"), true,
+       "vesk42: interrupted at Q42; no record was saved; p003.txt stays unused\n"},
+  };
+  for (const Case& one : cases) {
+    SCOPED_TRACE(one.what);
+    std::istringstream in(one.input);
+    std::ostringstream out;
+    std::ostringstream err;
+    InterviewOptions options;
+    options.file = "study/p003.txt";
+    options.numbered = one.numbered;
+    options.interrupted = [&] { return in.eof() ? 2 : 0; };
+    int saves = 0;
+    const int status = run_interview(
+        in, out, err,
+        [&](const RunRecord&) {
+          ++saves;
+          return std::error_code{};
+        },
+        options);
+    EXPECT_EQ(status, 128 + 2);
+    EXPECT_EQ(saves, 0);
+    EXPECT_EQ(err.str(), one.told);
+    EXPECT_EQ(out.str().find("Thank you"), std::string::npos) << "the run went on";
+  }
 }
 
 TEST(Interview, AnEarlyEndAndAnswersOutsideTheLegendAreToldAfterTheSaveAndBeforeTheExitPrompt) {

@@ -404,7 +404,8 @@ TEST_P(SaveUnderFaults, EachFailedCallIsReportedAndLeavesTheEarlierFileOrTheNewO
         continue;
       }
       EXPECT_EQ(got.status, 1) << got.last_calls;
-      EXPECT_EQ(got.err, "vesk42: cannot save vesk42result.txt: " + reason_of(error) + "\n");
+      EXPECT_EQ(without_rescue(got.err),
+                "vesk42: cannot save vesk42result.txt: " + reason_of(error) + "\n");
       if (call.in_rehearsal) {
         // Refused before the first question, and undone.
         EXPECT_EQ(got.out, "");
@@ -437,11 +438,13 @@ TEST(SaveUnderFaults, AnIoErrorThatLastsIsToldAfterTheSaveWasTriedAgain) {
       run_to_end(traced(trace, {"-e", "trace=fsync", "-e", "inject=fsync:error=EIO"}), dir.path(),
                  ordinary_input());
   EXPECT_EQ(got.status, 1);
-  EXPECT_EQ(got.err, "vesk42: cannot save vesk42result.txt: Input/output error\n");
+  EXPECT_EQ(without_rescue(got.err), "vesk42: cannot save vesk42result.txt: Input/output error\n");
   EXPECT_EQ(got.out, ordinary_dialogue());
-  // Four whole saves, each up to its sync: the first and three more.
+  // The rescue copy meets the same failing disk, and says the record is lost.
+  EXPECT_TRUE(got.err.ends_with(" either (Input/output error): it is lost\n")) << got.err;
+  // Four whole saves, each up to its sync: the first and three more; then the rescue's four.
   const std::string calls = read_file(trace);
-  EXPECT_EQ(std::ranges::count(calls, '\n'), 4) << calls;
+  EXPECT_EQ(std::ranges::count(calls, '\n'), 8) << calls;
   EXPECT_EQ(read_file(dir.path() / "vesk42result.txt"), kEarlier);
   EXPECT_EQ(entries_of(dir.path()), (std::vector<std::string>{"trace", "vesk42result.txt"}));
 }
@@ -617,7 +620,7 @@ TEST(SaveUnderALimit, AFileSizeLimitIsReportedLikeAFullDiskAndARecordThatFitsIsS
       continue;
     }
     EXPECT_EQ(got.status, 1);
-    EXPECT_EQ(got.err, "vesk42: cannot save vesk42result.txt: File too large\n");
+    EXPECT_EQ(without_rescue(got.err), "vesk42: cannot save vesk42result.txt: File too large\n");
     EXPECT_EQ(got.file, kEarlier);
   }
 }

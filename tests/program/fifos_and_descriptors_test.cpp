@@ -111,7 +111,7 @@ TEST_F(FifosAndDescriptors, ADescriptorOpenedForReadingOnlyIsRefusedBeforeTheFir
   const Finished got = shell_run(dir(), "exec \"$@\" -o /dev/fd/3 3<answers.txt");
   EXPECT_EQ(got.status, 1);
   EXPECT_EQ(got.out, "");
-  EXPECT_EQ(got.err, "vesk42: cannot save /dev/fd/3: Bad file descriptor\n");
+  EXPECT_EQ(without_rescue(got.err), "vesk42: cannot save /dev/fd/3: Bad file descriptor\n");
   EXPECT_EQ(read_file(dir() / "answers.txt"), kEarlier);
 }
 
@@ -206,7 +206,8 @@ TEST_F(FifosAndDescriptors, AFifoWithNoReaderEndsTheRunAtOnceWithItsReason) {
   ASSERT_EQ(::mkfifo((dir() / "fifo").c_str(), 0600), 0);
   ChildProcess& program = start({"-o", "fifo"});
   EXPECT_EQ(program.wait(), 1) << "it hung on the FIFO";
-  EXPECT_EQ(program.err(), "vesk42: cannot save fifo: no program is reading from it\n");
+  EXPECT_EQ(without_rescue(program.err()),
+            "vesk42: cannot save fifo: no program is reading from it\n");
   EXPECT_EQ(program.out(), read_file(kOrdinary / "stdout"));
   EXPECT_EQ(entries_of(dir()), std::vector<std::string>{"fifo"});
 }

@@ -166,7 +166,7 @@ class OnFileSystem : public ::testing::TestWithParam<FileSystem> {
   void expect_refused(const Saved& saved, const std::string& reason, Refused when) {
     EXPECT_EQ(saved.status, 1);
     EXPECT_EQ(saved.out, when == Refused::at_the_end ? ordinary_dialogue() : std::string());
-    EXPECT_EQ(saved.err, "vesk42: cannot save vesk42result.txt: " + reason + "\n");
+    EXPECT_EQ(without_rescue(saved.err), "vesk42: cannot save vesk42result.txt: " + reason + "\n");
     EXPECT_EQ(read_file(run_dir() / "vesk42result.txt"), kEarlier);
     EXPECT_EQ(entries_of(run_dir()), std::vector<std::string>{"vesk42result.txt"});
   }
@@ -256,7 +256,8 @@ TEST_P(OnFileSystem, AFileWrittenInPlaceOnAFullVolumeIsLeftAsItWas) {
   program.write(input);
   program.close_input();
   EXPECT_EQ(program.wait(), 1);
-  EXPECT_EQ(program.err(), "vesk42: cannot save vesk42result.txt: No space left on device\n");
+  EXPECT_EQ(without_rescue(program.err()),
+            "vesk42: cannot save vesk42result.txt: No space left on device\n");
   EXPECT_EQ(read_file(file), kEarlier) << "the earlier file was overwritten before there was room";
 }
 
@@ -311,7 +312,7 @@ TEST_P(OnFileSystem, AnAppendOnlyFifoIsRefusedBeforeTheFirstQuestion) {
   const Saved saved = save({"-o", "fifo"});
   EXPECT_EQ(saved.status, 1);
   EXPECT_EQ(saved.out, "");
-  EXPECT_EQ(saved.err, "vesk42: cannot save fifo: Operation not permitted\n");
+  EXPECT_EQ(without_rescue(saved.err), "vesk42: cannot save fifo: Operation not permitted\n");
 }
 
 TEST_P(OnFileSystem, AWriteOnceFolderTakesANewRecordLinkedInWhole) {
@@ -395,7 +396,7 @@ TEST_P(OnFileSystem, AClaimWhoseRenameFailsIsTakenAwayAndTheNameStaysFree) {
   const Saved failed =
       run({"-e", "inject=renameat:error=EACCES:when=" + std::to_string(claim_renamed)});
   EXPECT_EQ(failed.status, 1);
-  EXPECT_EQ(failed.err, "vesk42: cannot save p017.txt: Permission denied\n");
+  EXPECT_EQ(without_rescue(failed.err), "vesk42: cannot save p017.txt: Permission denied\n");
   EXPECT_EQ(entries_of(run_dir()), std::vector<std::string>{}) << "a claim or a new file was left";
   const Saved later = run({});
   EXPECT_EQ(later.status, 0) << later.err;
@@ -424,7 +425,7 @@ TEST_P(OnFileSystem, AFolderWhereNothingMayBeRemovedIsToldBeforeTheFirstQuestion
   }
   EXPECT_EQ(saved.status, 1);
   EXPECT_EQ(saved.out, "");
-  EXPECT_EQ(saved.err, "vesk42: cannot save p017.txt: Permission denied\n");
+  EXPECT_EQ(without_rescue(saved.err), "vesk42: cannot save p017.txt: Permission denied\n");
   // The new file's hidden name is all that is left: empty, as nothing made there can go.
   for (const std::string& name : entries_of(run_dir())) {
     EXPECT_TRUE(name.starts_with(".p017.txt.")) << name;
@@ -496,8 +497,9 @@ TEST_P(OnFileSystem, ANameTheFileSystemCannotHoldIsRefusedBeforeTheFirstQuestion
     // Told as what it is, whatever the file system says (exFAT: "No such file or directory").
     EXPECT_EQ(saved.status, 1);
     EXPECT_EQ(saved.out, "") << "the respondent was asked for answers that cannot be kept";
-    EXPECT_EQ(saved.err, "vesk42: cannot save " + name +
-                             ": the folder's file system cannot hold a file of that name\n");
+    EXPECT_EQ(without_rescue(saved.err),
+              "vesk42: cannot save " + name +
+                  ": the folder's file system cannot hold a file of that name\n");
     EXPECT_EQ(entries_of(run_dir()), std::vector<std::string>{});
   }
 }
@@ -547,7 +549,7 @@ TEST_P(OnFileSystem, ARecordSavedUnderTheSameNameWhileTheSaveNamesItsFileIsKept)
     const int status = program.wait();
     if (other_won) {
       EXPECT_EQ(status, 1);
-      EXPECT_EQ(program.err(),
+      EXPECT_EQ(without_rescue(program.err()),
                 "vesk42: cannot save p017.txt: a file of that name already exists\n");
       EXPECT_EQ(read_file(run_dir() / "p017.txt"), kEarlier);
     } else {
@@ -657,7 +659,7 @@ TEST_P(OnFileSystem, RunsWithOneNameStartedTogetherKeepOneRecordAndTheOthersSayS
                   with_first_name(record, "Run" + std::to_string(run)));
       } else {
         EXPECT_EQ(status, 1);
-        EXPECT_EQ(runs[run]->err(),
+        EXPECT_EQ(without_rescue(runs[run]->err()),
                   "vesk42: cannot save p017.txt: a file of that name already exists\n");
       }
     }

@@ -54,6 +54,37 @@ TEST(HugeWord, AFirstNameLargerThanMemoryFailsTheInputAndTheRunGoesOn) {
   EXPECT_EQ(read_file(dir.path() / "run" / "vesk42result.txt"), want);
 }
 
+// A study's run given endless input (a name that never ends, larger than memory): nobody answered,
+// so nothing is saved and the run ends with status 1, its number let go; asked once or again.
+TEST(HugeWord, AStudysRunWhoseFirstNameNeverEndsSavesNothing) {
+  VESK42_ONLY_ON_LINUX(
+      "an address-space limit on a Linux program; Wine reserves memory of its own");
+  if (kSanitizedBuild) {
+    GTEST_SKIP() << "needs the plain build: a sanitizer reserves memory of its own";
+  }
+  for (const bool asked_again : {false, true}) {
+    SCOPED_TRACE(asked_again ? "asked again" : "asked once");
+    ScratchDir dir;
+    fs::create_directory(dir.path() / "study");
+    std::vector<std::string> command = program_command();
+    command.insert(command.end(), {"--into", "study"});
+    if (asked_again) {
+      command.emplace_back("--ask-again");
+    }
+    ChildProcess program(command, dir.path(), [] {
+      ::dup2(::open("/dev/zero", O_RDONLY), 0);
+      const rlimit limit{64 << 20, 64 << 20};
+      ::setrlimit(RLIMIT_AS, &limit);
+    });
+    EXPECT_EQ(program.wait(), 1);
+    EXPECT_EQ(program.err(),
+              "vesk42: this record will be study/p001.txt\n"
+              "vesk42: a name or the date was too large to hold, before the first answer; no "
+              "record was saved\n");
+    EXPECT_EQ(entries_of(dir.path() / "study"), std::vector<std::string>{});
+  }
+}
+
 // A first name of 100 MiB under address-space limits from too little to hold it once to room to
 // spare: whatever the limit, a run ends with its whole record saved, with the name told as too
 // large, or with the save refused and the earlier record kept; never with a part of the record
@@ -92,13 +123,25 @@ TEST(HugeWord, UnderAnyMemoryLimitARunSavesItsWholeRecordOrSaysItCouldNot) {
       });
       const int status = program.wait();
       const std::string saved = read_file(run / "p017.txt");
+      // Asked again, a name too large to hold is nobody's answer: nothing is saved.
+      const bool asked_again = std::string_view(asking) == "--ask-again";
+      if (status == 1 && asked_again &&
+          program.err().find("no record was saved") != std::string::npos) {
+        EXPECT_EQ(program.err(),
+                  "vesk42: a name or the date was too large to hold, before the first answer; "
+                  "no record was saved\n");
+        EXPECT_TRUE(saved == earlier) << "a record of nothing typed replaced the earlier one";
+        continue;
+      }
       if (status == 1) {
-        EXPECT_EQ(program.err(), "vesk42: cannot save p017.txt: Cannot allocate memory\n");
+        EXPECT_EQ(without_rescue(program.err()),
+                  "vesk42: cannot save p017.txt: Cannot allocate memory\n");
         EXPECT_TRUE(saved == earlier) << "a failed save changed the earlier record";
         continue;
       }
       ASSERT_EQ(status, 0) << "ended abnormally: " << program.err();
       if (program.err().find("a word too large to hold in memory") != std::string::npos) {
+        EXPECT_FALSE(asked_again) << "a record of nothing typed saved, asked again";
         EXPECT_TRUE(saved.starts_with("\t\t\n")) << "a part of the name was kept";
         EXPECT_TRUE(saved.ends_with("a word too large to hold in memory; Q1 to Q42 count as 0"));
       } else {

@@ -76,7 +76,7 @@ TEST_F(InPlaceLock, HeldThroughoutIsWaitedOutThenNamedAndTheFileKept) {
   // Never for ever: it gives up, and says why.
   ASSERT_EQ(program.wait(), 1) << "it waited for the lock beyond all patience";
   const auto waited = std::chrono::steady_clock::now() - started;
-  EXPECT_EQ(program.err(),
+  EXPECT_EQ(without_rescue(program.err()),
             "vesk42: cannot save vesk42result.txt: the file is open in another program\n");
   EXPECT_EQ(program.out(), ordinary_dialogue());
   EXPECT_EQ(read_file(target()), kEarlier);

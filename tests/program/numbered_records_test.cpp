@@ -98,6 +98,38 @@ TEST_F(NumberedRecords, TheNextIsAboveEveryNumberTheFolderHoldsInAnyForm) {
   EXPECT_TRUE(fs::exists(study() / "p1000.txt"));
 }
 
+TEST_F(NumberedRecords, NumbersOfAnySizeAreCountedAndTheNextRunsGoOnFromThem) {
+  // Past the largest 64-bit number, and a number of twenty digits and leading zeros: the next
+  // is one above it, whatever its digits, and every later run takes the next again.
+  struct Case {
+    std::string held;
+    std::vector<std::string> next;
+  };
+  const Case cases[] = {
+      {"p9223372036854775807.txt",
+       {"p9223372036854775808.txt", "p9223372036854775809.txt", "p9223372036854775810.txt"}},
+      {"p0099999999999999999999.txt",
+       {"p100000000000000000000.txt", "p100000000000000000001.txt", "p100000000000000000002.txt"}},
+  };
+  for (const Case& one : cases) {
+    SCOPED_TRACE(one.held);
+    fs::remove_all(study());
+    fs::create_directory(study());
+    write_file(study() / "p8.txt", kEarlier);
+    write_file(study() / one.held, kEarlier);
+    std::vector<std::string> expected{one.held, "p8.txt"};
+    for (const std::string& name : one.next) {
+      const auto run = started(dir_.path());
+      EXPECT_EQ(answered(*run), 0) << run->err();
+      EXPECT_EQ(run->err(),
+                told("this record will be " + in_study(name)) + saved_line(in_study(name)));
+      expected.push_back(name);
+    }
+    std::ranges::sort(expected);
+    EXPECT_EQ(entries(), expected);
+  }
+}
+
 TEST_F(NumberedRecords, TheNumberIsHeldFromBeforeTheFirstQuestion) {
   // The first run waits at its first question; the second starts meanwhile and is given the
   // next number; the first, answered last, keeps its own.
@@ -169,7 +201,7 @@ TEST_F(NumberedRecords, AFolderThatCannotTakeARecordIsRefusedBeforeTheFirstQuest
     const Finished got = run_to_end(command, dir_.path(), platform_text(ordinary_input()));
     EXPECT_EQ(got.status, 1);
     EXPECT_EQ(got.out, "") << "a question was asked";
-    EXPECT_EQ(got.err, told("cannot save into " + r.folder + ": " + r.why));
+    EXPECT_EQ(without_rescue(got.err), told("cannot save into " + r.folder + ": " + r.why));
   }
 }
 
@@ -184,7 +216,7 @@ TEST_F(NumberedRecords, AReadOnlyFolderIsRefusedBeforeTheFirstQuestion) {
   const Finished got = run_to_end(command, dir_.path(), ordinary_input());
   EXPECT_EQ(got.status, 1);
   EXPECT_EQ(got.out, "");
-  EXPECT_EQ(got.err, "vesk42: cannot save into study: Permission denied\n");
+  EXPECT_EQ(without_rescue(got.err), "vesk42: cannot save into study: Permission denied\n");
   EXPECT_EQ(entries(), std::vector<std::string>{});
 }
 

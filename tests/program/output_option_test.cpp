@@ -111,7 +111,7 @@ TEST(Output, AFailedSaveNamesTheFileGiven) {
   ScratchDir dir;
   const Finished got = run({"-o", "gone/p017.txt"}, dir.path(), kInput);
   EXPECT_EQ(got.status, 1);
-  EXPECT_EQ(got.err,
+  EXPECT_EQ(without_rescue(got.err),
             platform_text("vesk42: cannot save gone/p017.txt: the folder gone does not exist\n"));
   EXPECT_EQ(got.out, "") << "the respondent was asked for answers that could not be kept";
   EXPECT_EQ(dir.entries(), std::vector<std::string>{});

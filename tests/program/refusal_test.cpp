@@ -353,7 +353,7 @@ TEST(BeforeTheFirstQuestionRoom, IsWhatTheShortestRecordNeedsNoMore) {
     } else {
       EXPECT_EQ(got.status, 1);
       EXPECT_EQ(got.out, "") << "the respondent was asked for answers that cannot be kept";
-      EXPECT_EQ(got.err, "vesk42: cannot save p017.txt: File too large\n");
+      EXPECT_EQ(without_rescue(got.err), "vesk42: cannot save p017.txt: File too large\n");
       EXPECT_EQ(entries_of(scratch.path()), std::vector<std::string>{});
     }
   }
@@ -391,7 +391,7 @@ TEST(AtTheEnd, AFolderMadeUnderTheNameGivenByOutputIsWordedAsTheCheckWordsIt) {
   program.write(platform_text(ordinary_input()));
   program.close_input();
   EXPECT_EQ(program.wait(), 1);
-  EXPECT_EQ(program.err(),
+  EXPECT_EQ(without_rescue(program.err()),
             platform_text(
                 "vesk42: cannot save p017.txt: it is a folder; give -o the name of a "
                 "file in it, such as " +

@@ -235,10 +235,10 @@ TEST_P(Replacement, KeepsWhatAnInPlaceWriteWouldHaveKept) {
   ASSERT_EQ(program.wait(), want.status) << program.err();
   // What the save would refuse is refused before the first question.
   EXPECT_EQ(program.out(), want.status == 0 ? ordinary_dialogue() : "");
-  EXPECT_EQ(program.err(), !want.reason.empty()
-                               ? "vesk42: cannot save " + shown + ": " + want.reason + "\n"
-                           : through_output ? saved_line(shown)
-                                            : "");
+  EXPECT_EQ(without_rescue(program.err()),
+            !want.reason.empty() ? "vesk42: cannot save " + shown + ": " + want.reason + "\n"
+            : through_output     ? saved_line(shown)
+                                 : "");
 
   // Everything else is as it was: links, other names of the file, and no stray file anywhere.
   if (!want.written.empty()) {

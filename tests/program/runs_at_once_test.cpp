@@ -176,7 +176,7 @@ TEST(RecordSavedMeanwhile, DuringTheInterviewIsKeptAndThisRunSaysSo) {
   run.write(platform_text(ordinary_input()));
   run.close_input();
   EXPECT_EQ(run.wait(), 1);
-  EXPECT_EQ(run.err(),
+  EXPECT_EQ(without_rescue(run.err()),
             platform_text("vesk42: cannot save p017.txt: a file of that name already exists\n"));
   EXPECT_EQ(run.out(), platform_text(ordinary_dialogue()));
   EXPECT_EQ(read_file(dir.path() / "p017.txt"), kEarlier);
@@ -211,7 +211,8 @@ TEST(RecordSavedMeanwhile, WhileTheSaveLinksItsFileIsKept) {
             static_cast<ssize_t>(kEarlier.size()));
   ::close(other);
   EXPECT_EQ(program.wait(), 1);
-  EXPECT_EQ(program.err(), "vesk42: cannot save p017.txt: a file of that name already exists\n");
+  EXPECT_EQ(without_rescue(program.err()),
+            "vesk42: cannot save p017.txt: a file of that name already exists\n");
   EXPECT_EQ(read_file(dir / "run" / "p017.txt"), kEarlier);
   EXPECT_EQ(entries_of(dir / "run"), std::vector<std::string>{"p017.txt"});
 }

@@ -40,9 +40,9 @@ void expect_failed_save(const RunOutcome& run, const std::string& reason) {
   const std::string prefix = "vesk42: cannot save vesk42result.txt: ";
   if (reason.empty()) {
     EXPECT_TRUE(run.err.starts_with(prefix)) << run.err;
-    EXPECT_EQ(std::ranges::count(run.err, '\n'), 1) << run.err;
+    EXPECT_EQ(std::ranges::count(without_rescue(run.err), '\n'), 1) << run.err;
   } else {
-    EXPECT_EQ(run.err, platform_text(prefix + reason + "\n"));
+    EXPECT_EQ(without_rescue(run.err), platform_text(prefix + reason + "\n"));
   }
   EXPECT_EQ(run.out, platform_text(ordinary_dialogue()));
 }
@@ -88,10 +88,76 @@ TEST(SaveFailure, AFolderThatGoesAwayDuringTheInterview) {
   const RunOutcome run = run_changed_meanwhile({"-o", "study/p017.txt"}, dir.path(),
                                                [&] { fs::remove(dir.path() / "study"); });
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.err,
+  EXPECT_EQ(without_rescue(run.err),
             platform_text("vesk42: cannot save study/p017.txt: the folder study does not exist\n"));
   EXPECT_EQ(run.out, platform_text(ordinary_dialogue()));
   EXPECT_EQ(dir.entries(), std::vector<std::string>{});
+}
+
+unsigned mode_of(const fs::path& path) {
+  struct stat status {};
+  EXPECT_EQ(::stat(path.c_str(), &status), 0) << path;
+  return status.st_mode & 07777U;
+}
+
+// A finished interview whose save fails at the end is kept whole in the user's own folder, as
+// privately as any record, and the run says where, with the command that moves it into place;
+// the rescued record reads in a table as any.
+TEST(SaveFailure, AFinishedInterviewWhoseSaveFailsIsKeptInTheRescueFolder) {
+  VESK42_ONLY_ON_LINUX("the rescue folder under XDG_STATE_HOME, and a shell to move it");
+  ScratchDir dir;
+  const ScratchRescueFolder rescue;
+  // A folder name a shell would split and unquote, to show the command moves it all the same.
+  const std::string folder = "it's study";
+  std::vector<std::string> commands;
+  for (const std::string kept : {"p017.txt", "p017-2.txt"}) {
+    fs::create_directory(dir.path() / folder);
+    const RunOutcome run = run_changed_meanwhile({"-o", folder + "/p017.txt"}, dir.path(),
+                                                 [&] { fs::remove(dir.path() / folder); });
+    EXPECT_EQ(run.status, 1);
+    const std::string copy = (rescue.rescued() / kept).string();
+    const std::string told = "vesk42: cannot save " + folder + "/p017.txt: the folder " + folder +
+                             " does not exist\nvesk42: the record is kept in " + copy +
+                             " instead; to move it into place: ";
+    EXPECT_TRUE(run.err.starts_with(told) && run.err.ends_with("\n")) << run.err;
+    commands.push_back(run.err.substr(told.size(), run.err.size() - told.size() - 1));
+    EXPECT_EQ(run.out, ordinary_dialogue());
+    EXPECT_EQ(read_file(copy), ordinary_record());
+    EXPECT_EQ(mode_of(copy), 0600U);
+  }
+  EXPECT_EQ(mode_of(rescue.state() / "vesk42"), 0700U);
+  EXPECT_EQ(mode_of(rescue.rescued()), 0700U);
+  const Finished table =
+      run_to_end({program_command().front(), "--table", rescue.rescued().string()}, dir.path(), "");
+  EXPECT_EQ(table.status, 0) << table.err;
+  EXPECT_EQ(files_tabled(table.out),
+            (std::vector<std::string>{(rescue.rescued() / "p017-2.txt").string(),
+                                      (rescue.rescued() / "p017.txt").string()}));
+  // The command told, run at a shell, moves the record into place; the second never replaces it.
+  fs::create_directory(dir.path() / folder);
+  for (const std::string& command : commands) {
+    const Finished moved = run_to_end({"/bin/sh", "-c", command}, dir.path(), "");
+    EXPECT_EQ(moved.status, 0) << command << ": " << moved.err;
+  }
+  EXPECT_EQ(read_file(dir.path() / folder / "p017.txt"), ordinary_record());
+  EXPECT_EQ(entries_of(rescue.rescued()), std::vector<std::string>{"p017-2.txt"});
+}
+
+// Only where the rescue fails too is the record lost, and the run says so.
+TEST(SaveFailure, ARecordThatCannotBeRescuedEitherIsToldAsLost) {
+  VESK42_ONLY_ON_LINUX("the rescue folder under XDG_STATE_HOME");
+  ScratchDir dir;
+  const ScratchRescueFolder rescue;
+  write_file(rescue.state() / "vesk42", "a file where the rescue folder would be");
+  fs::create_directory(dir.path() / "study");
+  const RunOutcome run = run_changed_meanwhile({"-o", "study/p017.txt"}, dir.path(),
+                                               [&] { fs::remove(dir.path() / "study"); });
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err,
+            "vesk42: cannot save study/p017.txt: the folder study does not exist\n"
+            "vesk42: the record could not be kept in " +
+                (rescue.state() / "vesk42" / "rescued").string() +
+                " either (Not a directory): it is lost\n");
 }
 
 // The usual file found at the start and removed while the respondent answers (by its owner, or a
@@ -107,7 +173,6 @@ TEST(SaveFailure, AnEarlierRecordRemovedDuringTheInterviewLeavesTheNameToTheNewO
   EXPECT_EQ(read_file(dir.path() / "vesk42result.txt"), platform_text(ordinary_record()));
   EXPECT_EQ(dir.entries(), std::vector<std::string>{"vesk42result.txt"});
 }
-
 
 // Found at the save's start, then held by another program that removes it as it lets go (a sync
 // client): the save waits for the hold, finds the name free, and takes it as a new file would,

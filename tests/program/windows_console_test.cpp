@@ -107,7 +107,8 @@ class WindowsReplacement : public ::testing::Test {
 
   void expect_refused(const Outcome& run, const std::string& reason, Refused when) {
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, platform_text("vesk42: cannot save vesk42result.txt: " + reason + "\n"));
+    EXPECT_EQ(without_rescue(run.err),
+              platform_text("vesk42: cannot save vesk42result.txt: " + reason + "\n"));
     EXPECT_EQ(run.out,
               when == Refused::at_the_end ? platform_text(ordinary_dialogue()) : std::string());
     EXPECT_EQ(run.file, kEarlier);

@@ -188,8 +188,13 @@ bool ChildProcess::blocked_reading_input() const {
     std::istringstream syscall(read_file(task.path() / "syscall"));
     long number = -1;
     std::string fd;
-    if (!(syscall >> number >> fd) || number != SYS_read) {
+    if (!(syscall >> number >> fd) || (number != SYS_read && number != SYS_poll)) {
       continue;
+    }
+    // The program waits for its input in poll, beside the signals that end the wait: the
+    // input it waits for is its own, fd 0.
+    if (number == SYS_poll) {
+      fd = "0";
     }
     const auto target = std::filesystem::read_symlink(
         proc / "fd" / std::to_string(std::stol(fd, nullptr, 16)), error);
@@ -240,6 +245,7 @@ int ChildProcess::wait(milliseconds patience) {
     fail("waitpid");
   }
   exit_status_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  ended_by_ = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
   return *exit_status_;
 }
 

@@ -48,6 +48,8 @@ class ChildProcess {
   /// Waits for the exit and returns the exit status, or -1 on a signal or time-out.
   int wait(milliseconds patience = kPatience);
   bool exited() const { return exit_status_.has_value(); }
+  /// The signal that ended the child, once `wait` has seen it end so, or 0.
+  int ended_by() const { return ended_by_; }
   /// Whether the child has ended, without waiting for it.
   bool has_ended() const;
   pid_t pid() const { return pid_; }
@@ -67,6 +69,7 @@ class ChildProcess {
   std::string out_;
   std::string err_;
   std::optional<int> exit_status_;
+  int ended_by_ = 0;
 };
 
 /// How a program run to its end went.

@@ -2,6 +2,8 @@
 #include "support/program_under_test.hpp"
 
 #include <cstdlib>
+#include <gtest/gtest.h>
+#include <memory>
 #include <sstream>
 
 #include "support/scratch_dir.hpp"
@@ -13,6 +15,20 @@ std::string environment(const char* name) {
   const char* value = std::getenv(name);
   return value != nullptr ? value : "";
 }
+
+/// Where every run of the program keeps a record whose save failed: a scratch folder of the test
+/// program's own, never the user's state folder.
+class RescueFolderInScratch : public ::testing::Environment {
+ public:
+  void SetUp() override { state_ = std::make_unique<ScratchRescueFolder>(); }
+  void TearDown() override { state_.reset(); }
+
+ private:
+  std::unique_ptr<ScratchRescueFolder> state_;
+};
+
+[[maybe_unused]] ::testing::Environment* const kRescueFolder =
+    ::testing::AddGlobalTestEnvironment(new RescueFolderInScratch);
 
 }  // namespace
 
@@ -39,6 +55,26 @@ std::vector<std::string> program_as_nobody(const std::filesystem::path& reachabl
 
 bool program_is_for_windows() {
   return environment("VESK42_PLATFORM") == "windows";
+}
+
+std::string without_rescue(const std::string& err) {
+  std::string kept;
+  std::istringstream lines(err);
+  for (std::string line; std::getline(lines, line);) {
+    // Windows' text mode ends the line in CR LF.
+    const std::string_view text =
+        line.ends_with('\r') ? std::string_view(line).substr(0, line.size() - 1) : line;
+    const bool rescue = text.starts_with("vesk42: the record is kept in ") ||
+                        (text.starts_with("vesk42: the record could not be kept in ") &&
+                         text.ends_with(": it is lost"));
+    if (!rescue) {
+      kept += line + "\n";
+    }
+  }
+  if (!err.empty() && err.back() != '\n' && !kept.empty()) {
+    kept.pop_back();
+  }
+  return kept;
 }
 
 std::vector<std::string> files_tabled(const std::string& out) {

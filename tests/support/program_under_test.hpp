@@ -44,6 +44,10 @@ bool program_is_for_windows();
 
 /// The first field of each row after the header of a table that --table wrote: the files
 /// tabulated, in order.
+/// `err` without the line that tells where a record whose save failed was kept instead, or that
+/// it could not be: what a test of the failure itself compares.
+std::string without_rescue(const std::string& err);
+
 std::vector<std::string> files_tabled(const std::string& out);
 
 /// `text` with its line ends as the program's platform writes them, and as its console types them.

@@ -2,6 +2,7 @@
 #include "support/scratch_dir.hpp"
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <random>
 #include <stdexcept>
@@ -58,6 +59,33 @@ std::vector<std::string> entries_of(const std::filesystem::path& dir) {
 
 std::vector<std::string> ScratchDir::entries() const {
   return entries_of(path_);
+}
+
+namespace {
+
+#ifdef _WIN32
+constexpr const char* kRescueVariable = "LOCALAPPDATA";
+void set_variable(const char* name, const std::string& value) {
+  ::_putenv_s(name, value.c_str());
+}
+#else
+constexpr const char* kRescueVariable = "XDG_STATE_HOME";
+void set_variable(const char* name, const std::string& value) {
+  ::setenv(name, value.c_str(), 1);
+}
+#endif
+
+}  // namespace
+
+ScratchRescueFolder::ScratchRescueFolder() {
+  if (const char* value = std::getenv(kRescueVariable)) {
+    before_ = value;
+  }
+  set_variable(kRescueVariable, state_.path().string());
+}
+
+ScratchRescueFolder::~ScratchRescueFolder() {
+  set_variable(kRescueVariable, before_.value_or(""));
 }
 
 }  // namespace vesk42::testing

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,25 @@ class ScratchDir {
 
  private:
   std::filesystem::path path_;
+};
+
+/// For its lifetime, the folder a run started by the test keeps a record in whose save failed
+/// (XDG_STATE_HOME on Linux, LOCALAPPDATA on Windows) is a scratch folder of its own; the
+/// variable is as it was afterwards.
+class ScratchRescueFolder {
+ public:
+  ScratchRescueFolder();
+  ~ScratchRescueFolder();
+  ScratchRescueFolder(const ScratchRescueFolder&) = delete;
+  ScratchRescueFolder& operator=(const ScratchRescueFolder&) = delete;
+  /// The variable's folder.
+  const std::filesystem::path& state() const { return state_.path(); }
+  /// Where the rescued records are.
+  std::filesystem::path rescued() const { return state() / "vesk42" / "rescued"; }
+
+ private:
+  ScratchDir state_;
+  std::optional<std::string> before_;
 };
 
 }  // namespace vesk42::testing

@@ -175,8 +175,12 @@ void named_bursts(const std::vector<Station>& stations, int runs, int rounds) {
       } else {
         EXPECT_NE(run, 0) << "the run given --replace could not save: " << each.err();
         EXPECT_EQ(status, 1);
-        EXPECT_EQ(each.err(), platform_text("vesk42: cannot save " + file +
-                                            ": a file of that name already exists\n"));
+        // Its record is kept on this computer instead, and told.
+        EXPECT_EQ(without_rescue(each.err()),
+                  platform_text("vesk42: cannot save " + file +
+                                ": a file of that name already exists\n"));
+        EXPECT_NE(each.err().find("vesk42: the record is kept in "), std::string::npos)
+            << each.err();
       }
     }
     // The run given --replace saves whatever it finds; of the others, one at the most, and
