@@ -47,4 +47,8 @@ std::error_code read_whole_file(const std::string& path, std::string& content,
                                 std::optional<std::int64_t>* modified = nullptr,
                                 Expected wanted = Expected::anything);
 
+/// When the file or folder at `path` was last changed, in seconds since 1970-01-01 00:00 UTC, or
+/// nothing where it is gone or the system cannot tell.
+std::optional<std::int64_t> modified_at(const std::string& path);
+
 }  // namespace vesk42::file_system

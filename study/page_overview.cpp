@@ -221,6 +221,11 @@ void files_read(std::string& page, const StudySummary& summary) {
   html::row(page, "Files whose record was counted already", {html::whole(read_twice)});
   html::row(page, "Files and names that could not be read", {html::whole(summary.unread_count())});
   html::row(page, "Files left out", {html::whole(summary.left_out_count())});
+  // A run a respondent walked away from holds its number and saves nothing: no file, but a
+  // person who started.
+  if (summary.unsaved_runs() > 0) {
+    html::row(page, "Runs started that saved no record", {html::whole(summary.unsaved_runs())});
+  }
   html::row(page, "In all",
             {html::whole(summary.records() + read_twice +
                          static_cast<std::int64_t>(summary.not_counted().size()))});

@@ -14,6 +14,7 @@
 #include "record/result_name.hpp"
 #include "record/result_reader.hpp"
 #include "text/path.hpp"
+#include "text/utc_time.hpp"
 
 namespace vesk42 {
 namespace {
@@ -113,6 +114,37 @@ void tell_unfinished(const std::string& file, std::string& content, std::ostream
   visitor.left_out(file, said);
 }
 
+/// Tells the runs whose number a folder holds and that saved no record, and the locks that saves
+/// left on names: neither is a result, nor a fault of the study's.
+void tell_held(const file_system::Listing& listing, std::ostream& out, std::ostream& err,
+               const StudyVisitor& visitor) {
+  for (const std::string& held : listing.hidden_folders) {
+    const std::string_view name = name_in(held, file_system::kSeparators);
+    const std::string folder(held.substr(0, held.size() - name.size()));
+    if (const auto claimed = claimed_result(name)) {
+      const std::string result = folder + std::string(*claimed);
+      // A run that saved holds its number only until it ends.
+      if (std::ranges::find(listing.files, result) != listing.files.end()) {
+        continue;
+      }
+      std::string started;
+      if (const auto since = file_system::modified_at(held)) {
+        started = " at ";
+        append_utc_time(started, *since);
+      }
+      tell_about(out, err, result,
+                 "a run started here" + started +
+                     " and saved no record (interrupted, or still under way)");
+      visitor.unsaved_run(result);
+    } else if (const auto locked = file_system::locked_by_a_save(name)) {
+      tell_about(out, err, held,
+                 "the lock of a save of " + shown_name(*locked) + " " +
+                     std::string(kUnfinishedSave) +
+                     "; the next save of that name takes a lock left behind away");
+    }
+  }
+}
+
 /// Tells what a folder held beside its results; false where it held none.
 bool tell_about_folder(const std::string& folder, const file_system::Listing& listing,
                        std::ostream& out, std::ostream& err, const StudyVisitor& visitor) {
@@ -162,6 +194,7 @@ int read_study(const std::vector<std::string>& arguments, std::ostream& out, std
     for (const std::string& file : listing.unfinished) {
       tell_unfinished(file, content, out, err, visitor);
     }
+    tell_held(listing, out, err, visitor);
     if (listing.wildcard && listing.files.empty()) {
       const std::string reason = "matches no file";
       tell_about(out, err, argument, reason);

@@ -28,6 +28,9 @@ struct StudyVisitor {
   /// *.txt in a folder.
   std::function<void(const std::string& file, const std::string& reason)> left_out =
       [](const std::string&, const std::string&) {};
+  /// A run that started saving as `file` (its number held) and saved no record: interrupted, or
+  /// still under way. Told on the standard error; no fault of the study's.
+  std::function<void(const std::string& file)> unsaved_run = [](const std::string&) {};
 };
 
 /// Reads each saved result that `arguments` name: a folder stands for the *.txt files in it, and

@@ -62,6 +62,8 @@ class StudySummary {
   void unread(const std::string& file, const std::string& reason);
   /// A file passed over without a fault: an empty claim, a save under way, one not named *.txt.
   void left_out(const std::string& file, const std::string& reason);
+  /// A run that started saving under a number and saved no record.
+  void unsaved_run() { ++unsaved_runs_; }
 
   const std::vector<std::string>& given() const { return given_; }
   /// The records counted, each once: complete and set aside.
@@ -74,6 +76,8 @@ class StudySummary {
   /// Every file and name given that held no record, in the order they were told.
   const std::vector<NotCounted>& not_counted() const { return not_counted_; }
   std::int64_t unread_count() const { return unread_; }
+  /// The runs started that saved no record: interrupted, or still under way.
+  std::int64_t unsaved_runs() const { return unsaved_runs_; }
   std::int64_t left_out_count() const {
     return static_cast<std::int64_t>(not_counted_.size()) - unread_;
   }
@@ -96,6 +100,7 @@ class StudySummary {
   std::vector<ReadTwice> read_twice_;
   std::vector<NotCounted> not_counted_;
   std::int64_t unread_ = 0;
+  std::int64_t unsaved_runs_ = 0;
   std::optional<std::int64_t> earliest_;
   std::optional<std::int64_t> latest_;
   std::array<ScaleFigures, kScaleCount> scales_{};

@@ -26,6 +26,7 @@ int run_summary(const std::vector<std::string>& arguments, std::ostream& out, st
   visitor.left_out = [&](const std::string& file, const std::string& reason) {
     summary.left_out(file, reason);
   };
+  visitor.unsaved_run = [&](const std::string&) { summary.unsaved_run(); };
   const int status = read_study(arguments, out, err, visitor);
   write_summary_page(out, summary);
   return status;

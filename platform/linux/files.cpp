@@ -56,6 +56,14 @@ std::error_code read_whole_file_once(const std::string& path, std::string& conte
   return error;
 }
 
+std::optional<std::int64_t> modified_at(const std::string& path) {
+  struct stat status {};
+  if (::stat(path.c_str(), &status) != 0) {
+    return std::nullopt;
+  }
+  return status.st_mtim.tv_sec;
+}
+
 std::error_code write_all(int fd, const char* data, std::size_t size) {
   while (size > 0) {
     const ssize_t written = ::write(fd, data, size);

@@ -18,6 +18,7 @@
 #include "platform/file_list.hpp"
 #include "platform/internal/patience.hpp"
 #include "platform/linux/calls.hpp"
+#include "text/ascii.hpp"
 #include "text/utf8.hpp"
 
 namespace vesk42::file_system {
@@ -26,17 +27,34 @@ namespace {
 /// A save holds the lock for as long as a claim and a rename take: a lock this much older than
 /// the new file, written a moment ago by the same server's clock, was left by a run that died.
 constexpr long kStaleAfterSeconds = 30;
+/// A save names itself in its lock the moment it has made it: a lock that names nobody this much
+/// older than the new file was left by a run killed in between (FAT dates to two seconds).
+constexpr long kOwnerlessStaleAfterSeconds = 10;
 /// A lock held this long is not one that a save is taking away at this moment: a share (SMB
 /// through smbnetfs) drops its connection when asked about a folder being removed.
 constexpr auto kLookAtLockAfter = std::chrono::seconds(2);
 
-/// The file in a lock that names its owner: a name every file system keeps as it is (FAT through
-/// fusefat lists long names below its root by their short forms).
-constexpr std::string_view kOwnerFile = "owner";
+/// What a lock's owner file is called: eight random letters and this, a name that FAT keeps as
+/// it is (fusefat lists long names below its root by short forms of its own), so that no two
+/// locks ever hold the same file.
+constexpr std::string_view kOwnerEnding = ".own";
 
-/// What the lock `name` in `dir_fd` says of its owner, or "" where it says nothing.
-std::string owner_of(int dir_fd, const std::string& name) {
-  const std::string path = name + "/" + std::string(kOwnerFile);
+/// The path of `entry` in the lock folder `name`.
+std::string in_lock(const std::string& name, std::string_view entry) {
+  std::string path = name;
+  path += '/';
+  path += entry;
+  return path;
+}
+
+/// A new owner file's name.
+std::string owner_file_name() {
+  return lowercase(random_letters().substr(0, 8)) + std::string(kOwnerEnding);
+}
+
+/// What the entry `entry` of the lock `name` in `dir_fd` says of its owner, or "".
+std::string owner_in(int dir_fd, const std::string& name, const std::string& entry) {
+  const std::string path = in_lock(name, entry);
   const int fd = ::openat(dir_fd, path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) {
     return "";
@@ -46,13 +64,6 @@ std::string owner_of(int dir_fd, const std::string& name) {
   ::close(fd);
   return got > 0 ? std::string(text.data(), static_cast<std::size_t>(got)) : std::string();
 }
-
-/// What a lock is judged by: how many entries it holds and what its owner file says.
-struct Seen {
-  std::size_t entries = 0;
-  std::string owner;
-  bool operator==(const Seen&) const = default;
-};
 
 /// This computer's name, as a lock's owner entry gives it.
 std::string host_name() {
@@ -88,17 +99,6 @@ std::optional<std::vector<std::string>> entries_of(int dir_fd, const std::string
   return entries;
 }
 
-/// Removes the lock folder `name` and the entries in it.
-void remove_lock(int dir_fd, const std::string& name, const std::vector<std::string>& entries) {
-  for (const std::string& entry : entries) {
-    std::string path = name;
-    path += '/';
-    path += entry;
-    retried_while_held([&] { return ::unlinkat(dir_fd, path.c_str(), 0); }, EIO);
-  }
-  retried_while_held([&] { return ::unlinkat(dir_fd, name.c_str(), AT_REMOVEDIR); }, EIO);
-}
-
 /// When the server last wrote the new file: its clock's now, give or take the save's few seconds.
 std::optional<std::int64_t> server_now(const WrittenFile& file) {
   struct stat written {};
@@ -111,33 +111,36 @@ std::optional<std::int64_t> server_now(const WrittenFile& file) {
   return std::nullopt;
 }
 
-/// Whether the lock `name`, as `seen`, was left by a run that died: its owner is gone
-/// from this computer, or it is far older than the new file by the server's clock.
-bool left_by_the_dead(int dir_fd, const std::string& name, const Seen& seen,
-                      std::optional<std::int64_t> now) {
-  if (seen.entries == 1 && owner_gone(seen.owner)) {
+/// Whether the lock `name`, holding `entries`, was left by a run that died: its one owner is gone
+/// from this computer, or it is far older than the new file by the server's clock (a lock that
+/// names nobody, sooner).
+bool left_by_the_dead(int dir_fd, const std::string& name, const std::vector<std::string>& entries,
+                      const std::int64_t* now) {
+  const std::string owner = entries.size() == 1 ? owner_in(dir_fd, name, entries.front()) : "";
+  if (owner_gone(owner)) {
     return true;
   }
+  // Killed before its owner file was made, or written.
+  const bool names_nobody = entries.empty() || (entries.size() == 1 && owner.empty());
   struct stat lock {};
-  return now && ::fstatat(dir_fd, name.c_str(), &lock, AT_SYMLINK_NOFOLLOW) == 0 &&
-         lock.st_mtime + kStaleAfterSeconds < *now;
+  const long after = names_nobody ? kOwnerlessStaleAfterSeconds : kStaleAfterSeconds;
+  return now != nullptr && ::fstatat(dir_fd, name.c_str(), &lock, AT_SYMLINK_NOFOLLOW) == 0 &&
+         lock.st_mtime + after < *now;
 }
 
-/// Takes away the lock judged left by the dead, holding `judged`, and never a lock made since: it
-/// is moved aside under a name of its own first, so that of two runs that judge it only one takes
-/// it, and a lock that proves to be another (the other run took the dead one and a third made the
-/// lock anew) is put back.
-void take_away(int dir_fd, const std::string& name, const Seen& judged) {
-  const std::string aside = "." + random_letters() + ".stale";
-  if (::renameat(dir_fd, name.c_str(), dir_fd, aside.c_str()) != 0) {
-    return;  // taken away by another run already
+/// Takes away the lock judged left by the dead, holding `judged`, and never a lock made since:
+/// the dead owner's file, which no other lock ever holds, goes first, and only the run whose
+/// removal of it succeeds removes the folder, which no new lock can be made in while it is there.
+/// A lock of no owner goes as an empty folder, which a run that has just made the lock anew has
+/// not yet named itself in: that run finds its folder gone, and tries again.
+void take_away(int dir_fd, const std::string& name, const std::vector<std::string>& judged) {
+  for (const std::string& entry : judged) {
+    const std::string path = in_lock(name, entry);
+    if (::unlinkat(dir_fd, path.c_str(), 0) != 0) {
+      return;  // taken away by another run already
+    }
   }
-  const auto moved = entries_of(dir_fd, aside);
-  if (moved && Seen{moved->size(), owner_of(dir_fd, aside)} == judged) {
-    remove_lock(dir_fd, aside, *moved);
-  } else {
-    ::renameat(dir_fd, aside.c_str(), dir_fd, name.c_str());
-  }
+  retried_while_held([&] { return ::unlinkat(dir_fd, name.c_str(), AT_REMOVEDIR); }, EIO);
 }
 
 /// One try at the lock.
@@ -178,20 +181,21 @@ NameLock::NameLock(const Target& target, const WrittenFile& file)
     : dir_fd_(file.dir_fd), name_(lock_name(target)) {
   const auto start = std::chrono::steady_clock::now();
   const std::optional<std::int64_t> now = server_now(file);
+  // Named before the lock is made, so that it is named in the lock the moment after.
+  const std::string owner = owner_entry();
   const auto attempt = [&] {
+    owner_ = owner_file_name();
     if (::mkdirat(dir_fd_, name_.c_str(), S_IRWXU) == 0) {
       // Its owner named inside; held once that file is the lock's only entry: a run that made
-      // the lock anew just as another run took it away as left by the dead may find another's
-      // file beside its own, and tries again. (A file system may list a name its own way: the
-      // entries are counted, not compared.)
-      const std::string path = name_ + "/" + std::string(kOwnerFile);
+      // the lock anew just as another run took an empty one away finds its folder gone, or, in
+      // a folder made anew by a third, that run's file beside its own, and tries again. (A file
+      // system may list a name its own way: the entries are counted, not compared.)
+      const std::string path = in_lock(name_, owner_);
       const int made = ::openat(dir_fd_, path.c_str(),
                                 O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR);
       if (made >= 0) {
-        const std::string owner = owner_entry();
         static_cast<void>(write_all(made, owner.data(), owner.size()));
         ::close(made);
-        owner_ = kOwnerFile;
         if (const auto entries = entries_of(dir_fd_, name_); entries && entries->size() == 1) {
           return Try::held;
         }
@@ -213,11 +217,13 @@ NameLock::NameLock(const Target& target, const WrittenFile& file)
       return Try::failed;
     }
     if (std::chrono::steady_clock::now() - start >= kLookAtLockAfter) {
-      if (const auto entries = entries_of(dir_fd_, name_)) {
-        const Seen seen{entries->size(), owner_of(dir_fd_, name_)};
-        if (left_by_the_dead(dir_fd_, name_, seen, now)) {
-          take_away(dir_fd_, name_, seen);
-        }
+      // The server's clock goes on as this computer's does while the lock is waited for.
+      const auto waited = std::chrono::duration_cast<std::chrono::seconds>(
+          std::chrono::steady_clock::now() - start);
+      const std::int64_t server_now_here = now.value_or(0) + waited.count();
+      if (const auto entries = entries_of(dir_fd_, name_);
+          entries && left_by_the_dead(dir_fd_, name_, *entries, now ? &server_now_here : nullptr)) {
+        take_away(dir_fd_, name_, *entries);
       }
     }
     error_ = error_of(EBUSY);
@@ -234,7 +240,9 @@ void NameLock::release() {
   if (held_) {
     // Asked again while a share is reconnecting: a lock left behind holds up the name's next
     // save until it is found left by the dead.
-    remove_lock(dir_fd_, name_, {owner_});
+    const std::string path = in_lock(name_, owner_);
+    retried_while_held([&] { return ::unlinkat(dir_fd_, path.c_str(), 0); }, EIO);
+    retried_while_held([&] { return ::unlinkat(dir_fd_, name_.c_str(), AT_REMOVEDIR); }, EIO);
     held_ = false;
   }
 }

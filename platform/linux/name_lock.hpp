@@ -1,7 +1,7 @@
 // A target name's lock for the moment a save claims the name where nothing else keeps two saves
 // apart: a hidden folder beside it, made exclusively, which every file system and every share
-// makes so, even between computers, holding one file that names its owner; taken away once the
-// save has claimed and named its file.
+// makes so, even between computers, holding one file of its own that names its owner; taken away
+// once the save has claimed and named its file.
 #pragma once
 
 #include <string>

@@ -109,11 +109,14 @@ std::error_code rename_without_replacing(const Target& target, WrittenFile& file
     // The empty claim goes, while it is still this run's: no run that keeps records takes an
     // empty file over, but one given --replace may have saved there meanwhile.
     struct stat named {};
-    if (made.st_ino != 0 && ::fstatat(file.dir_fd, to, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
-        made.st_dev == named.st_dev && made.st_ino == named.st_ino && named.st_size == 0) {
+    const bool named_now = ::fstatat(file.dir_fd, to, &named, AT_SYMLINK_NOFOLLOW) == 0;
+    if (made.st_ino != 0 && named_now && made.st_dev == named.st_dev &&
+        made.st_ino == named.st_ino && named.st_size == 0) {
       retried_while_held([&] { return ::unlinkat(file.dir_fd, to, 0); });
+      return error;
     }
-    return error;
+    // Not this run's claim any longer: a record took the name, whichever step met it.
+    return named_now && named.st_size > 0 ? SaveError::already_exists : error;
   }
   file.temporary_name.clear();
   return {};

@@ -187,6 +187,16 @@ std::error_code read_whole_file_once(const std::string& path, std::string& conte
   return error;
 }
 
+std::optional<std::int64_t> modified_at(const std::string& path) {
+  std::wstring native;
+  WIN32_FILE_ATTRIBUTE_DATA data{};
+  if (native_file_path(path, native) ||
+      ::GetFileAttributesExW(native.c_str(), GetFileExInfoStandard, &data) == 0) {
+    return std::nullopt;
+  }
+  return seconds_since_1970(data.ftLastWriteTime);
+}
+
 std::error_code write_all(int fd, const char* data, std::size_t size) {
   while (size > 0) {
     const auto chunk = static_cast<unsigned>(std::min<std::size_t>(size, INT_MAX / 2));

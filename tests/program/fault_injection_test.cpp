@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <set>
 #include <signal.h>
+#include <sstream>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -598,6 +599,79 @@ TEST(SaveUnderATracer, EachRunHidesItsNewFileUnderANameOfItsOwn) {
   const std::string second = hidden_name_of_a_run();
   ASSERT_FALSE(first.empty()) << "the new file was never linked under a hidden name";
   EXPECT_NE(first, second);
+}
+
+TEST(SaveUnderATracer, EveryNameTheCheckAndTheSaveMakeBesideTheRecordIsHidden) {
+  VESK42_ONLY_ON_LINUX("strace traces Linux programs");
+  if (kSanitizedBuild) {
+    GTEST_SKIP() << "strace traces the plain build";
+  }
+  VESK42_REQUIRE(::access(kStrace, X_OK) == 0, "strace");
+  // Where no unnamed file can be made (as on a share), the check before the first question makes
+  // a probe of the name, and the save a new file under a name of its own: a study's folder, read
+  // by a colleague's table meanwhile, must never show either as a file of its own.
+  ScratchDir dir;
+  const fs::path trace = dir.path() / "trace";
+  fs::create_directory(dir.path() / "study");
+  const auto run_traced = [&](const std::vector<std::string>& options) {
+    std::vector<std::string> command = traced(trace, options);
+    command.insert(command.end(), {"--replace", "-o", "study/p017.txt"});
+    return run_to_end(command, dir.path(), ordinary_input());
+  };
+  // The check's and the save's unnamed files are refused as "not supported", as a share refuses
+  // them: the check's found in a plain run, the save's in a run where the check's was refused.
+  const auto unnamed_opens = [&](const std::string& injected) {
+    std::vector<std::string> options{"-e", "trace=openat"};
+    if (!injected.empty()) {
+      options.insert(options.end(), {"-e", injected});
+    }
+    EXPECT_EQ(run_traced(options).status, 0);
+    fs::remove(dir.path() / "study" / "p017.txt");
+    std::vector<int> found;
+    std::istringstream opens(read_file(trace));
+    int occurrence = 0;
+    for (std::string line; std::getline(opens, line);) {
+      if (line.starts_with("openat(")) {
+        ++occurrence;
+        if (line.find("O_TMPFILE") != std::string::npos) {
+          found.push_back(occurrence);
+        }
+      }
+    }
+    return found;
+  };
+  const std::vector<int> plain = unnamed_opens("");
+  ASSERT_FALSE(plain.empty());
+  const std::string check_refused =
+      "inject=openat:error=EOPNOTSUPP:when=" + std::to_string(plain.front());
+  const std::vector<int> after = unnamed_opens(check_refused);
+  ASSERT_GE(after.size(), 2U) << "no unnamed file for the save";
+  const Finished got =
+      run_traced({"-e", "trace=%file", "-e",
+                  "inject=openat:error=EOPNOTSUPP:when=" + std::to_string(after[0]) + "+" +
+                      std::to_string(after[1] - after[0])});
+  std::istringstream calls(read_file(trace));
+  int made = 0;
+  for (std::string line; std::getline(calls, line);) {
+    const bool creates =
+        (line.starts_with("openat(") && line.find("O_CREAT") != std::string::npos &&
+         line.find(" = -1 ") == std::string::npos) ||
+        line.starts_with("mkdir") || line.starts_with("link") || line.starts_with("rename");
+    if (!creates) {
+      continue;
+    }
+    ++made;
+    // The last quoted name a call makes is the one it creates.
+    const std::size_t end = line.rfind('"');
+    const std::size_t start = line.rfind('"', end - 1);
+    const std::string name = line.substr(start + 1, end - start - 1);
+    // Within the study's folder (named from it, or from the folder it is in), the first part.
+    std::string within = name.starts_with("study/") ? name.substr(6) : name;
+    within = within.substr(0, within.find('/'));
+    EXPECT_TRUE(within.starts_with(".") || within == "p017.txt") << line;
+  }
+  EXPECT_GT(made, 0) << read_file(trace);
+  EXPECT_EQ(got.status, 0) << got.err;
 }
 
 TEST(SaveUnderALimit, AFileSizeLimitIsReportedLikeAFullDiskAndARecordThatFitsIsSaved) {

@@ -6,8 +6,10 @@
 
 #include <gtest/gtest.h>
 #include <memory>
+#include <unistd.h>
 
 #include "support/child_process.hpp"
+#include "support/kill_points.hpp"
 #include "support/program_under_test.hpp"
 #include "support/requirements.hpp"
 #include "support/scratch_dir.hpp"
@@ -49,6 +51,18 @@ class OnShare : public ::testing::TestWithParam<Protocol> {
   }
 
   std::vector<std::string> in_share() const { return entries_of(share_->folder()); }
+
+  /// Keeps `reader` (a file held open on the other computer) three seconds more while `saving`
+  /// waits for it, then lets go: the save, waiting as a share makes it, keeps its record.
+  void expect_saved_once_let_go(ChildProcess& saving, ChildProcess& reader) const {
+    static_cast<void>(saving.wait_until([] { return false; }, std::chrono::seconds(3)));
+    reader.close_input();
+    reader.wait();
+    EXPECT_EQ(saving.wait(), 0) << saving.err();
+    EXPECT_EQ(saving.err(), "vesk42: saved study/p017.txt\n");
+    EXPECT_EQ(read_file(share_->folder(0) / "p017.txt"), ordinary_record());
+    EXPECT_EQ(in_share(), std::vector<std::string>{"p017.txt"});
+  }
 
   ScratchDir scratch_;
   std::unique_ptr<NetworkShare> share_;
@@ -145,13 +159,43 @@ TEST_P(OnShare, ARecordOpenOnAnotherComputerIsReplacedOnceItIsClosed) {
   ASSERT_TRUE(saving.wait_until([&] {
     return saving.out().find("Thank you for completing the VESK-42 V2\n") != std::string::npos;
   })) << saving.err();
-  static_cast<void>(saving.wait_until([] { return false; }, std::chrono::seconds(3)));
-  reader.close_input();
-  reader.wait();
-  EXPECT_EQ(saving.wait(), 0) << saving.err();
-  EXPECT_EQ(saving.err(), "vesk42: saved study/p017.txt\n");
-  EXPECT_EQ(read_file(share_->folder(0) / "p017.txt"), ordinary_record());
-  EXPECT_EQ(in_share(), std::vector<std::string>{"p017.txt"});
+  expect_saved_once_let_go(saving, reader);
+}
+
+TEST_P(OnShare, AClaimHeldOpenOnAnotherComputerAtItsRenameIsWaitedFor) {
+  // Where nothing but an empty claim keeps two saves of one name apart (SMB), another computer
+  // may hold that claim open at the moment the save renames its record over it (a colleague's
+  // table reading the folder): the share refuses the rename ("File exists") until it is closed,
+  // and the save waits for it, as a save given --replace does, instead of losing the record.
+  if (GetParam() != Protocol::smb) {
+    GTEST_SKIP() << "this share links a record in whole: no claim is made";
+  }
+  VESK42_REQUIRE(::access(kStrace, X_OK) == 0, "strace");
+  ASSERT_TRUE(serve(2)) << share_->trouble();
+  const fs::path claim_there = share_->folder(1) / "p017.txt";
+  const ScratchDir traces;
+  std::vector<std::string> command =
+      traced(traces.path() / "trace", {"-e", "inject=renameat:delay_enter=1500000"});
+  command.insert(command.end(), {"-o", "study/p017.txt"});
+  ChildProcess saving(command, station().dir);
+  saving.write(ordinary_input());
+  saving.close_input();
+  // The claim seen through the other mount: held open there for three seconds.
+  ASSERT_TRUE(saving.wait_until([&] {
+    std::error_code error;
+    return fs::exists(claim_there, error) && fs::file_size(claim_there, error) == 0;
+  })) << saving.err();
+  ChildProcess reader(
+      {"/bin/sh", "-c", "exec 3<\"$0\" && echo open && read -r _", claim_there.string()},
+      scratch_.path());
+  ASSERT_TRUE(reader.read_until("open\n")) << reader.err();
+  expect_saved_once_let_go(saving, reader);
+}
+
+TEST_P(OnShare, ASaveKilledAtAnyOfItsCallsLeavesEveryLaterRunSaving) {
+  VESK42_REQUIRE(::access(kStrace, X_OK) == 0, "strace");
+  ASSERT_TRUE(serve()) << share_->trouble();
+  std::cout << expect_every_kill_leaves_later_runs_saving(share_->folder()) << " kill points\n";
 }
 
 INSTANTIATE_TEST_SUITE_P(Program, OnShare, ::testing::Values(Protocol::smb, Protocol::sftp),

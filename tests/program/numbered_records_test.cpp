@@ -173,10 +173,22 @@ TEST_F(NumberedRecords, TheHeldNumberIsNoResultToATable) {
   std::vector<std::string> table = program_command();
   table.insert(table.end(), {"--table", "study"});
   const Finished tabled = run_to_end(table, dir_.path());
+  // The run under way is told, without a row and without changing the status.
   EXPECT_EQ(tabled.status, 0);
-  EXPECT_EQ(tabled.err, "") << "the claim was seen";
+  const std::string told_start = "vesk42: " + in_study("p002.txt") + ": a run started here at ";
+  EXPECT_TRUE(tabled.err.starts_with(told_start)) << tabled.err;
+  EXPECT_TRUE(tabled.err.ends_with(
+      platform_text("Z and saved no record (interrupted, or still under way)\n")))
+      << tabled.err;
+  EXPECT_EQ(std::ranges::count(tabled.err, '\n'), 1) << tabled.err;
   EXPECT_EQ(files_tabled(tabled.out), std::vector<std::string>{in_study("p001.txt")});
   EXPECT_EQ(answered(*run), 0);
+  // Once it has saved, its record is a row like any, and nothing else is told.
+  const Finished after = run_to_end(table, dir_.path());
+  EXPECT_EQ(after.status, 0);
+  EXPECT_EQ(after.err, "");
+  EXPECT_EQ(files_tabled(after.out),
+            (std::vector<std::string>{in_study("p001.txt"), in_study("p002.txt")}));
 }
 
 TEST_F(NumberedRecords, NothingAnsweredSavesNothingAndLetsTheNumberGo) {

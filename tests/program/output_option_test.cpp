@@ -72,6 +72,10 @@ TEST(Output, ANameATableWouldLeaveOutIsToldBeforeTheFirstQuestion) {
     dialogue.insert(dialogue.rfind("\nPlease press ENTER"), "vesk42: saved " + name + "\n");
     EXPECT_EQ(got.out, platform_text(dialogue));
     EXPECT_EQ(read_file(dir.path() / name), platform_text(ordinary_record()));
+    // Told again when the record is replaced: the table passes the new one over as well.
+    const Finished replaced = shell_run(dir.path(), "exec \"$@\" --replace -o '" + name + "' 2>&1");
+    EXPECT_EQ(replaced.status, 0) << replaced.out;
+    EXPECT_EQ(replaced.out, platform_text(dialogue));
   }
 }
 

@@ -142,7 +142,9 @@ TEST_F(WindowsReplacement, AFileHeldOpenForAMomentIsSavedAfterTheRetries) {
   program.write(input_.substr(0, input_.size() - last.size()));
   ASSERT_TRUE(program.waiting_for_input());
 
-  ChildProcess holder = hold(dir_.path(), 500);
+  // Held for most of the two seconds the save waits for another program: a wait cut shorter
+  // (one retry fewer) loses the record.
+  ChildProcess holder = hold(dir_.path(), 1700);
   ASSERT_TRUE(holder.read_until(platform_text("holding\n"))) << holder.err();
   program.write(last);
   program.close_input();

@@ -80,6 +80,32 @@ TEST_P(Withdrawal, EndsTheRunBySignalWithOneLineAndNoRecordAndLaterRunsSave) {
                                "\nvesk42: saved study/" + number + "\n");
     }
   }
+  if (numbered) {
+    // The walkaway is told by every table and summary of the folder, by its number, without a
+    // row and without changing the exit status; so is a lock a killed save left on a name.
+    fs::create_directory(dir_.path() / "study" / ".p009.txt.lock");
+    const std::string claim_told = "vesk42: study/p001.txt: a run started here at ";
+    const std::string lock_told =
+        "vesk42: study/.p009.txt.lock: the lock of a save of p009.txt under way, or one that "
+        "never finished; the next save of that name takes a lock left behind away\n";
+    for (const std::string mode : {"--table", "--summary"}) {
+      SCOPED_TRACE(mode);
+      const Finished read = run_to_end({program_command().front(), mode, "study"}, dir_.path(), "");
+      EXPECT_EQ(read.status, 0) << read.err;
+      // The summary notes first that the later runs' records are one and the same record.
+      EXPECT_NE(read.err.find(claim_told), std::string::npos) << read.err;
+      EXPECT_TRUE(read.err.ends_with("Z and saved no record (interrupted, or still under way)\n" +
+                                     lock_told))
+          << read.err;
+      if (mode == "--table") {
+        EXPECT_EQ(files_tabled(read.out),
+                  (std::vector<std::string>{"study/p002.txt", "study/p003.txt", "study/p004.txt"}));
+      } else {
+        EXPECT_NE(read.out.find("Runs started that saved no record</th><td class='number'>1</td>"),
+                  std::string::npos);
+      }
+    }
+  }
   if (walkaway.args.empty()) {
     EXPECT_EQ(read_file(dir_.path() / "vesk42result.txt"), ordinary_record());
   }

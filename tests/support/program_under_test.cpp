@@ -112,7 +112,9 @@ std::string without_saves_under_way(const std::string& err) {
   std::string kept;
   std::istringstream lines(err);
   for (std::string line; std::getline(lines, line);) {
-    if (line.find("under way, or one that never finished") == std::string::npos) {
+    // A save's file, its probe, its lock, and the claim of a run interviewing meanwhile.
+    if (line.find("under way, or one that never finished") == std::string::npos &&
+        line.find("saved no record (interrupted, or still under way)") == std::string::npos) {
       kept += line + "\n";
     }
   }
