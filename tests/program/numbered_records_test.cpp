@@ -130,6 +130,35 @@ TEST_F(NumberedRecords, NumbersOfAnySizeAreCountedAndTheNextRunsGoOnFromThem) {
   }
 }
 
+TEST_F(NumberedRecords, AnIOErrorAtAnyListingOfTheFolderIsTriedAgainAndTheRecordSaved) {
+  VESK42_ONLY_ON_LINUX("strace injects the faults");
+  VESK42_REQUIRE(::access(kStrace, X_OK) == 0, "strace");
+  // A share that drops its connection a moment answers one call with an I/O error: whichever
+  // listing of the folder meets it (for the next number, or for a record that took it meanwhile,
+  // just before the save), it is tried again, and the record saved under its number.
+  const ScratchDir traces;
+  const fs::path trace = traces.path() / "trace";
+  const auto numbered = [&](const std::vector<std::string>& options) {
+    std::vector<std::string> command = traced(trace, options);
+    command.insert(command.end(), {"--into", "study"});
+    return run_to_end(command, dir_.path(), ordinary_input());
+  };
+  ASSERT_EQ(numbered({"-e", "trace=getdents64"}).status, 0);
+  const std::string listings = read_file(trace);
+  const auto count = std::ranges::count(listings, '\n');
+  ASSERT_GE(count, 3) << listings;
+  for (int listing = 1; listing <= count; ++listing) {
+    SCOPED_TRACE("an I/O error at listing " + std::to_string(listing));
+    std::string number = std::to_string(listing + 1);
+    number = "p" + std::string(3 - std::min<std::size_t>(3, number.size()), '0') + number + ".txt";
+    const Finished got = numbered({"-e", "trace=getdents64", "-e",
+                                   "inject=getdents64:error=EIO:when=" + std::to_string(listing)});
+    EXPECT_EQ(got.status, 0) << got.err;
+    EXPECT_EQ(got.err, "vesk42: this record will be study/" + number + "\nvesk42: saved study/" +
+                           number + "\n");
+  }
+}
+
 TEST_F(NumberedRecords, TheNumberIsHeldFromBeforeTheFirstQuestion) {
   // The first run waits at its first question; the second starts meanwhile and is given the
   // next number; the first, answered last, keeps its own.
