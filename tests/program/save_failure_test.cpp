@@ -90,6 +90,8 @@ TEST(SaveFailure, AFolderThatGoesAwayDuringTheInterview) {
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(without_rescue(run.err),
             platform_text("vesk42: cannot save study/p017.txt: the folder study does not exist\n"));
+  // Kept instead, on every system, and told.
+  EXPECT_NE(run.err.find("vesk42: the record is kept in "), std::string::npos) << run.err;
   EXPECT_EQ(run.out, platform_text(ordinary_dialogue()));
   EXPECT_EQ(dir.entries(), std::vector<std::string>{});
 }
