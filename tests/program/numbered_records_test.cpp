@@ -132,6 +132,9 @@ TEST_F(NumberedRecords, NumbersOfAnySizeAreCountedAndTheNextRunsGoOnFromThem) {
 
 TEST_F(NumberedRecords, AnIOErrorAtAnyListingOfTheFolderIsTriedAgainAndTheRecordSaved) {
   VESK42_ONLY_ON_LINUX("strace injects the faults");
+  if (kSanitizedBuild) {
+    GTEST_SKIP() << "the sanitizer's runtime cannot run under a tracer; the plain build runs this";
+  }
   VESK42_REQUIRE(::access(kStrace, X_OK) == 0, "strace");
   // A share that drops its connection a moment answers one call with an I/O error: whichever
   // listing of the folder meets it (for the next number, or for a record that took it meanwhile,
