@@ -5,6 +5,7 @@
 #include <charconv>
 
 #include "questionnaire/item_bank.hpp"
+#include "record/item_label.hpp"
 
 namespace vesk42 {
 
@@ -42,12 +43,12 @@ int first_unanswered(const EarlyEnd& end) {
 
 std::string early_end_details(const EarlyEnd& end, std::string_view typed) {
   constexpr int kLast = static_cast<int>(kItemCount);
-  std::string details = "Q" + std::to_string(end.item) + ": " + stop_reason_words(end, typed);
+  std::string details = item_name(end.item) + ": " + stop_reason_words(end, typed);
   const int first = first_unanswered(end);
   if (first == kLast) {
-    details += "; Q" + std::to_string(kLast) + " counts as 0";
+    details += "; " + item_name(kLast) + " counts as 0";
   } else if (first < kLast) {
-    details += "; Q" + std::to_string(first) + " to Q" + std::to_string(kLast) + " count as 0";
+    details += "; " + item_name(first) + " to " + item_name(kLast) + " count as 0";
   }
   return details;
 }
