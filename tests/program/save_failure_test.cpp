@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "support/child_process.hpp"
+#include "support/folder_watch.hpp"
 #include "support/program_under_test.hpp"
 #include "support/requirements.hpp"
 #include "support/scratch_dir.hpp"
@@ -190,10 +191,13 @@ TEST(SaveFailure, ARecordRemovedWhileTheSaveWaitsLeavesTheNameToTheNewOne) {
   ChildProcess holder({program_command().front(), hold_file, "vesk42result.txt", "0", "delete"},
                       dir.path());
   ASSERT_TRUE(holder.read_until("holding\r\n")) << holder.err();
+  // Wine opens the file on Linux at each of the save's tries, refused or not: a save that has
+  // looked at the file three times (once as it begins, then a try refused and the next) waits.
+  FolderWatch watch(dir.path());
   program.write(platform_text(ordinary_input()));
   program.close_input();
-  // The report is on the screen before the save begins, and meets the hold.
-  ASSERT_TRUE(program.read_until(platform_text("Thank you for completing the VESK-42 V2\n\n")));
+  ASSERT_TRUE(program.wait_until([&] { return watch.times_opened("vesk42result.txt") >= 3; }))
+      << program.err();
   holder.close_input();
   EXPECT_EQ(holder.wait(), 0) << holder.err();
   EXPECT_EQ(program.wait(), 0) << program.err();

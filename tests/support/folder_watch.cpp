@@ -1,6 +1,7 @@
 // A folder watched through inotify, read without waiting.
 #include "support/folder_watch.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
@@ -21,7 +22,7 @@ FolderWatch::~FolderWatch() {
   ::close(fd_);
 }
 
-std::vector<std::string> FolderWatch::names_seen() {
+void FolderWatch::take_in() {
   alignas(inotify_event) std::array<char, 65536> buffer{};
   for (;;) {
     const ssize_t got = ::read(fd_, buffer.data(), buffer.size());
@@ -32,12 +33,27 @@ std::vector<std::string> FolderWatch::names_seen() {
       inotify_event event{};
       std::memcpy(&event, buffer.data() + at, sizeof(event));
       if (event.len > 0) {
-        seen_.emplace_back(buffer.data() + at + sizeof(event));  // NUL-padded
+        seen_.push_back({buffer.data() + at + sizeof(event), event.mask});  // NUL-padded
       }
       at += static_cast<ssize_t>(sizeof(event) + event.len);
     }
   }
-  return seen_;
+}
+
+std::vector<std::string> FolderWatch::names_seen() {
+  take_in();
+  std::vector<std::string> names;
+  for (const Event& event : seen_) {
+    names.push_back(event.name);
+  }
+  return names;
+}
+
+std::size_t FolderWatch::times_opened(const std::string& name) {
+  take_in();
+  return static_cast<std::size_t>(std::ranges::count_if(seen_, [&](const Event& event) {
+    return event.name == name && (event.mask & IN_OPEN) != 0;
+  }));
 }
 
 }  // namespace vesk42::testing
