@@ -7,7 +7,10 @@
 #include <gtest/gtest.h>
 #include <iostream>
 #include <memory>
+#include <signal.h>
+#include <sstream>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "support/child_process.hpp"
@@ -215,6 +218,89 @@ TEST(RecordSavedMeanwhile, WhileTheSaveLinksItsFileIsKept) {
             "vesk42: cannot save p017.txt: a file of that name already exists\n");
   EXPECT_EQ(read_file(dir / "run" / "p017.txt"), kEarlier);
   EXPECT_EQ(entries_of(dir / "run"), std::vector<std::string>{"p017.txt"});
+}
+
+/// The program that the strace run `tracer` started, once it has started it, or 0.
+pid_t tracee_of(const ChildProcess& tracer) {
+  std::istringstream children(read_file("/proc/" + std::to_string(tracer.pid()) + "/task/" +
+                                        std::to_string(tracer.pid()) + "/children"));
+  pid_t pid = 0;
+  children >> pid;
+  return pid;
+}
+
+/// How many times strace's trace `trace` says its program was stopped by SIGSTOP: it stays stopped
+/// until it is let go on with SIGCONT.
+std::size_t times_stopped(const fs::path& trace) {
+  const std::string text = fs::exists(trace) ? read_file(trace) : "";
+  std::size_t times = 0;
+  for (std::size_t at = text.find("--- stopped by SIGSTOP ---"); at != std::string::npos;
+       at = text.find("--- stopped by SIGSTOP ---", at + 1)) {
+    ++times;
+  }
+  return times;
+}
+
+// Two runs find one lock left by a run that died: the one that takes it away first makes its own
+// lock in its place, and the other, which judged the dead one's lock a moment before, must not
+// take that live lock away too, or both would hold the name at once and a record kept unasked
+// could be renamed over. The slower run is held by strace between its judgement (it asks whether
+// the owner's process is there) and what it does about it; meanwhile the lock is taken away and
+// made anew, as the faster run would, naming a process that is alive.
+TEST(StaleLock, TakenAwayByOneRunIsNeverTakenFromItByAnotherThatJudgedItTooLate) {
+  VESK42_ONLY_ON_LINUX("the name lock is Linux's");
+  if (kSanitizedBuild) {
+    GTEST_SKIP() << "the sanitizer's runtime cannot run under a tracer; the plain build runs this";
+  }
+  VESK42_REQUIRE(::access(kStrace, X_OK) == 0, "strace");
+  ScratchDir scratch;
+  const fs::path run = scratch.path() / "run";
+  fs::create_directory(run);
+  write_file(run / "vesk42result.txt", kEarlier);
+  const pid_t dead = ::fork();
+  if (dead == 0) {
+    ::_exit(0);
+  }
+  ::waitpid(dead, nullptr, 0);
+  std::array<char, 256> host{};
+  ::gethostname(host.data(), host.size() - 1);
+  const fs::path lock = run / ".vesk42result.txt.lock";
+  fs::create_directory(lock);
+  write_file(lock / "abcdefgh.own", std::to_string(dead) + ".abcdefghijkl." + host.data());
+
+  // Stopped after each of its first two looks at an owner's process: the dead one's, then the
+  // live one's.
+  const fs::path trace = scratch.path() / "trace";
+  ChildProcess slower(
+      traced(trace, {"-e", "trace=kill", "-e", "inject=kill:signal=SIGSTOP:when=1..2"}), run);
+  slower.write(ordinary_input());  // read once the check before the first question has passed
+  slower.close_input();
+  ASSERT_TRUE(slower.wait_until([&] { return times_stopped(trace) == 1; })) << slower.err();
+  const pid_t program = tracee_of(slower);
+  ASSERT_NE(program, 0);
+  fs::remove(lock / "abcdefgh.own");
+  fs::remove(lock);
+  fs::create_directory(lock);
+  const std::string live = std::to_string(::getpid()) + ".zyxwvutsrqpo." + host.data();
+  write_file(lock / "zyxwvuts.own", live);
+  ::kill(program, SIGCONT);
+  // It looks at the live lock's owner, and waits for it.
+  ASSERT_TRUE(slower.wait_until([&] { return times_stopped(trace) == 2; })) << slower.err();
+  EXPECT_EQ(entries_of(lock), std::vector<std::string>{"zyxwvuts.own"});
+  EXPECT_EQ(read_file(lock / "zyxwvuts.own"), live);
+
+  // Let go: the slower run takes the name and saves, and so do the runs after it.
+  fs::remove(lock / "zyxwvuts.own");
+  fs::remove(lock);
+  ::kill(program, SIGCONT);
+  EXPECT_EQ(slower.wait(), 0) << slower.err();
+  EXPECT_EQ(slower.err(), "");
+  for (int later = 0; later < 3; ++later) {
+    const Finished next = run_to_end(program_command(), run, ordinary_input());
+    EXPECT_EQ(next.status, 0) << next.err;
+  }
+  EXPECT_EQ(read_file(run / "vesk42result.txt"), ordinary_record());
+  EXPECT_EQ(entries_of(run), std::vector<std::string>{"vesk42result.txt"});
 }
 
 }  // namespace
