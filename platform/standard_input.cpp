@@ -6,6 +6,7 @@
 
 #ifdef _WIN32
 #include <io.h>
+#include <windows.h>
 #else
 #include <array>
 #include <poll.h>
@@ -79,8 +80,10 @@ StandardInput::StandardInput() {
 
 StandardInput::~StandardInput() = default;
 
-// The run then ends with 128 and the signal.
-void StandardInput::end_by(int /*signal*/) {}
+// As the console's own handler ends a program at Ctrl-C or a close.
+void StandardInput::end_by(int /*signal*/) {
+  ::ExitProcess(STATUS_CONTROL_C_EXIT);
+}
 #else
 StandardInput::StandardInput() {
   setg(buffer_.data(), buffer_.data(), buffer_.data());
@@ -112,6 +115,7 @@ StandardInput::int_type StandardInput::underflow() {
 #ifdef _WIN32
   if (console_.attached()) {
     got = static_cast<long>(console_.read(buffer_.data(), buffer_.size()));
+    interrupted_ = console_.withdrawn();
   } else
 #endif
   {

@@ -20,8 +20,9 @@ namespace vesk42 {
 /// An interrupt, a hang-up or a termination (Ctrl-C, a closed terminal, a shutdown) that comes
 /// while the program waits for input ends the input instead of the program, and is told by
 /// `interrupted()`, so that the run can say where it stopped before it ends by that signal
-/// (`end_by`). Elsewhere, such a signal does what it always does. (Linux; on Windows a console's
-/// Ctrl-C and close end the program as they always have.)
+/// (`end_by`). Elsewhere, such a signal does what it always does. On Windows the same holds of a
+/// console's Ctrl-C, Ctrl-Break and close while a line is awaited (told as SIGINT and SIGTERM);
+/// an input that is not a console ends as it always has.
 class StandardInput : public std::streambuf {
  public:
   StandardInput();

@@ -9,16 +9,28 @@
 namespace vesk42 {
 
 /// The standard input when it is a console: what was typed, as UTF-8, a line at a time, with
-/// the console's CR LF as one line feed and Ctrl-Z as the end of the input.
+/// the console's CR LF as one line feed and Ctrl-Z as the end of the input. Ctrl-C, Ctrl-Break
+/// or the console's close while it waits for a line end the input instead of the program, and
+/// are told by `withdrawn()`; elsewhere they do what they always do.
 class ConsoleInput {
  public:
   ConsoleInput();
+  ~ConsoleInput();
+  ConsoleInput(const ConsoleInput&) = delete;
+  ConsoleInput& operator=(const ConsoleInput&) = delete;
   bool attached() const { return handle_ != nullptr; }
   /// Fills `data` with up to `size` bytes, waiting for a line if none is ready; 0 at the end.
   std::size_t read(char* data, std::size_t size);
+  /// The signal that stands for the console event that ended a wait for a line (SIGINT for
+  /// Ctrl-C and Ctrl-Break, SIGTERM for a close, a log-off or a shutdown), or 0.
+  int withdrawn() const { return withdrawn_; }
 
  private:
+  /// Whether a console event came while a line was awaited, waiting up to `ms` for its handler.
+  bool event_came(unsigned long ms);
+
   void* handle_ = nullptr;
+  int withdrawn_ = 0;
   std::string ready_;  ///< converted and not yet handed out
   char16_t high_surrogate_ = 0;
   bool carriage_return_ = false;

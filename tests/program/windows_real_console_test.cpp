@@ -109,9 +109,12 @@ TEST_F(RealConsole, CtrlCAmongTheQuestionsLeavesTheEarlierFileUntouched) {
   answer(console, 4);
   ASSERT_TRUE(console.shows(" Q5: ")) << console.screen();
   console.press({"C-c"});
-  // Wine hands the shell no status of its own for a console's Ctrl-C: that the run ended
-  // without going on to its exit prompt is what shows it.
+  // Wine hands the shell no status of its own for a console's Ctrl-C: that the run said where it
+  // stopped and ended without going on to its exit prompt is what shows it.
   ASSERT_TRUE(console.wait().has_value()) << console.screen();
+  EXPECT_NE(console.screen().find("vesk42: interrupted at Q5; no record was saved"),
+            std::string::npos)
+      << console.screen();
   EXPECT_EQ(console.screen().find(kExitPrompt), std::string::npos) << "the run went on";
   EXPECT_EQ(read_file(dir() / "vesk42result.txt"), kEarlier);
   EXPECT_EQ(entries_of(dir()), std::vector<std::string>{"vesk42result.txt"});
@@ -213,6 +216,45 @@ TEST_F(RealConsole, AStudysShortcutRunsTheStudyMode) {
   EXPECT_EQ(console.wait(), 0) << console.screen();
   EXPECT_TRUE(read_file(study / "p001.txt").starts_with("Mary Ann\tvan Dijk\t13/12/2026\r\n"));
   EXPECT_EQ(entries_of(study), std::vector<std::string>{"p001.txt"});
+}
+
+// Ctrl-C at Q21 of a study's run: the respondent has withdrawn. The run says where it stopped and
+// that its number stays unused, and ends at once, as Ctrl-C always ended it; the number's claim
+// stays for the study's table to tell, and later runs go on past it.
+TEST_F(RealConsole, CtrlCAtAStudysQuestionIsAWithdrawalToldAndLaterRunsSave) {
+  const fs::path study = dir() / "study";
+  fs::create_directory(study);
+  TerminalSession console = start({"--ask-again", "--no-results", "--into", on_drive_z(study)});
+  ASSERT_TRUE(console.shows("Please enter your first name")) << console.screen();
+  for (const std::string word : {"Mary Ann", "van Dijk", "13/12/2026"}) {
+    console.type(word);
+    console.press({"Enter"});
+  }
+  answer(console, 20);
+  ASSERT_TRUE(console.shows(" Q21: ")) << console.screen();
+  console.press({"C-c"});
+  ASSERT_TRUE(console.wait().has_value()) << console.screen();
+  EXPECT_NE(console.screen().find(
+                "vesk42: interrupted at Q21; no record was saved; p001.txt stays unused"),
+            std::string::npos)
+      << console.screen();
+  EXPECT_EQ(entries_of(study), std::vector<std::string>{".p001.txt.claim"});
+  const auto with = [](const std::vector<std::string>& args) {
+    std::vector<std::string> command = program_command();
+    command.insert(command.end(), args.begin(), args.end());
+    return command;
+  };
+  for (const std::string number : {"p002.txt", "p003.txt", "p004.txt"}) {
+    const Finished later =
+        run_to_end(with({"--into", "study"}), dir(), platform_text(ordinary_input()));
+    EXPECT_EQ(later.status, 0) << later.err;
+    EXPECT_EQ(later.err, platform_text("vesk42: this record will be study\\" + number +
+                                       "\nvesk42: saved study\\" + number + "\n"));
+  }
+  const Finished table = run_to_end(with({"--table", "study"}), dir(), std::string());
+  EXPECT_EQ(table.status, 0) << table.err;
+  EXPECT_NE(table.err.find("study\\p001.txt: a run started here at "), std::string::npos)
+      << table.err;
 }
 
 TEST_F(RealConsole, AShortcutToAStudyFolderThatIsMissingSaysSoUntilEnter) {

@@ -38,7 +38,7 @@ void PrintTo(const Walkaway& walkaway, std::ostream* os) {
 class Withdrawal : public ::testing::TestWithParam<Walkaway> {
  protected:
   void SetUp() override {
-    VESK42_ONLY_ON_LINUX("POSIX signals; Windows' console Ctrl-C ends the program as before");
+    VESK42_ONLY_ON_LINUX("POSIX signals; Windows' console Ctrl-C is typed at a real console");
     fs::create_directory(dir_.path() / "study");
     write_file(dir_.path() / "vesk42result.txt", kEarlier);
   }
