@@ -579,6 +579,33 @@ TEST(Interview, AWordTooLargeForMemoryIsNotKeptAndTheInputFails) {
   EXPECT_TRUE(out.str().ends_with("\nPlease press ENTER twice to exit...\n"));
 }
 
+// A study's run (asked again, or numbered: nothing answered is saved there) whose first name
+// alone exhausts memory has no answer of anyone's: nothing is saved, and the run says so.
+TEST(Interview, AStudysFirstNameTooLargeForMemorySavesNothing) {
+  for (const bool asked_again : {true, false}) {
+    SCOPED_TRACE(asked_again ? "asked again" : "numbered");
+    ExhaustingBuffer source("Ilka");
+    std::istream in(&source);
+    std::ostringstream out;
+    std::ostringstream err;
+    bool saved = false;
+    const int status = run_interview(
+        in, out, err,
+        [&](const RunRecord&) {
+          saved = true;
+          return std::error_code{};
+        },
+        InterviewOptions{.asking = asked_again ? Asking::again : Asking::once,
+                         .save_unanswered = false,
+                         .numbered = !asked_again});
+    EXPECT_EQ(status, 1);
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(err.str(),
+              "vesk42: a name or the date was too large to hold, before the first answer; no "
+              "record was saved\n");
+  }
+}
+
 struct HandshakeCase {
   std::string name;
   std::string after_last_answer;

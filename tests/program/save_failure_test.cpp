@@ -146,6 +146,48 @@ TEST(SaveFailure, AFinishedInterviewWhoseSaveFailsIsKeptInTheRescueFolder) {
   EXPECT_EQ(entries_of(rescue.rescued()), std::vector<std::string>{"p017-2.txt"});
 }
 
+/// Where the Windows path `path` on drive C is in the test session's Wine prefix.
+fs::path in_wine_prefix(const std::string& path) {
+  const char* prefix = std::getenv("WINEPREFIX");
+  EXPECT_NE(prefix, nullptr);
+  std::string relative = path.substr(std::string_view("C:\\").size());
+  std::ranges::replace(relative, '\\', '/');
+  return fs::path(prefix != nullptr ? prefix : "") / "drive_c" / relative;
+}
+
+// On Windows, in the user's local application data of the session's Wine prefix (Wine sets that
+// folder itself): the record kept whole, the line with it, and the told command run by cmd.
+TEST(SaveFailure, AFinishedInterviewWhoseSaveFailsIsKeptInTheRescueFolderOnWindows) {
+  VESK42_ONLY_ON_WINDOWS("the rescue folder in the local application data, and cmd to move it");
+  ScratchDir dir;
+  fs::create_directory(dir.path() / "study");
+  const RunOutcome run = run_changed_meanwhile({"-o", "study\\p017.txt"}, dir.path(),
+                                               [&] { fs::remove(dir.path() / "study"); });
+  EXPECT_EQ(run.status, 1);
+  const std::string told =
+      "vesk42: cannot save study\\p017.txt: the folder study does not exist\r\n"
+      "vesk42: the record is kept in ";
+  ASSERT_TRUE(run.err.starts_with(told)) << run.err;
+  const std::string rest = run.err.substr(told.size());
+  const std::size_t end = rest.find(" instead; to move it into place: ");
+  ASSERT_NE(end, std::string::npos) << run.err;
+  const std::string copy = rest.substr(0, end);
+  EXPECT_TRUE(copy.starts_with("C:\\") && copy.ends_with(".txt") &&
+              copy.find("\\AppData\\Local\\vesk42\\rescued\\p017") != std::string::npos)
+      << copy;
+  const std::string command =
+      rest.substr(end + std::string_view(" instead; to move it into place: ").size());
+  EXPECT_EQ(command, "move \"" + copy + "\" \"study\\p017.txt\"\r\n");
+  EXPECT_EQ(read_file(in_wine_prefix(copy)), platform_text(ordinary_record()));
+  fs::create_directory(dir.path() / "study");
+  // The command as cmd takes it apart: Wine would quote it again as one argument.
+  const Finished moved = run_to_end(
+      {program_command().front(), "cmd", "/c", "move", copy, "study\\p017.txt"}, dir.path(), "");
+  EXPECT_EQ(moved.status, 0) << moved.err;
+  EXPECT_EQ(read_file(dir.path() / "study" / "p017.txt"), platform_text(ordinary_record()));
+  EXPECT_FALSE(fs::exists(in_wine_prefix(copy)));
+}
+
 // Only where the rescue fails too is the record lost, and the run says so.
 TEST(SaveFailure, ARecordThatCannotBeRescuedEitherIsToldAsLost) {
   VESK42_ONLY_ON_LINUX("the rescue folder under XDG_STATE_HOME");
