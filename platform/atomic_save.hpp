@@ -22,6 +22,7 @@ enum class SaveError {
   unfit_name,       ///< the folder exists, but its file system cannot hold a file of that name
   socket,           ///< a socket, which no file can be written to
   fifo,             ///< a FIFO where a regular file was expected
+  no_renames,       ///< the folder renames no file of this program's (Wine through smbnetfs)
 };
 
 /// What a save does with a regular file already at the target: another respondent's record,

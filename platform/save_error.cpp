@@ -27,6 +27,8 @@ const std::error_category& save_error_category() {
           return "it is a socket, not a file";
         case SaveError::fifo:
           return "it is a FIFO, not a file";
+        case SaveError::no_renames:
+          return "the folder lets no file be renamed, and a record is put in place by a rename";
       }
       return "unknown failure";
     }

@@ -31,6 +31,11 @@ constexpr std::int64_t seconds_since_1970(const FILETIME& time) {
   return static_cast<std::int64_t>(ticks / 10'000'000) - 11'644'473'600;
 }
 
+/// Removes the file `native`, and makes sure it has gone: a share may let a file that was open a
+/// moment ago go only a while later, and Wine removes a file as its last handle closes without
+/// telling whether it could. Tried again while the file stays, as long as the platform waits.
+bool remove_file(const std::wstring& native);
+
 /// True for a descriptor of a file on a disk, not a device.
 bool on_disk(int fd);
 

@@ -18,6 +18,7 @@
 
 #include "platform/file_list.hpp"
 #include "platform/internal/one_try.hpp"
+#include "platform/internal/patience.hpp"
 #include "platform/internal/read_to_end.hpp"
 #include "platform/internal/save_steps.hpp"
 #include "platform/windows/calls.hpp"
@@ -91,6 +92,15 @@ std::string folder_part(const Target& target) {
 std::string hidden_path(const Target& target) {
   return folder_part(target) + "." + cut_name(target.name, kNameMax - 2 - kRandom) + "." +
          random_letters();
+}
+
+bool remove_file(const std::wstring& native) {
+  const auto attempt = [&] {
+    ::DeleteFileW(native.c_str());
+    return ::GetFileAttributesW(native.c_str()) == INVALID_FILE_ATTRIBUTES &&
+           (::GetLastError() == ERROR_FILE_NOT_FOUND || ::GetLastError() == ERROR_PATH_NOT_FOUND);
+  };
+  return persist(Wait::let_go, attempt, [](bool gone) { return !gone; });
 }
 
 std::string hidden_probe_path(const Target& target) {

@@ -11,6 +11,7 @@
 
 #include "platform/internal/save_steps.hpp"
 #include "platform/windows/calls.hpp"
+#include "platform/windows/error_classes.hpp"
 #include "platform/windows/names.hpp"
 
 namespace vesk42::file_system {
@@ -21,7 +22,7 @@ WrittenFile::~WrittenFile() {
   }
   std::wstring native;
   if (!temporary_name.empty() && !native_path(temporary_name, native)) {
-    ::DeleteFileW(native.c_str());
+    remove_file(native);
   }
 }
 
@@ -114,14 +115,27 @@ std::error_code try_name(const Target& target, const WrittenFile&) {
   if (const std::error_code error = native_path(hidden_probe_path(target), native)) {
     return error;
   }
-  // Gone as it is closed: only this handle's own file is ever removed.
   const HANDLE probe = ::CreateFileW(native.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                     FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+                                     FILE_ATTRIBUTE_HIDDEN, nullptr);
   if (probe == INVALID_HANDLE_VALUE) {
     return not_found(target.path, ::GetLastError());
   }
   ::CloseHandle(probe);
-  return {};
+  // Renamed once, as the save's new file is put in place: Wine renames a file through a handle
+  // it holds open, which a share through smbnetfs refuses every time, after the answers.
+  std::wstring renamed;
+  std::error_code error = native_path(hidden_probe_path(target), renamed);
+  if (!error && ::MoveFileExW(native.c_str(), renamed.c_str(), MOVEFILE_WRITE_THROUGH) == 0) {
+    const DWORD code = ::GetLastError();
+    error = held_by_another_program(code) ? SaveError::no_renames : windows_error(code);
+    renamed.clear();
+  }
+  // Only this probe's own file is ever removed; one that stays is said, as a save's leftover
+  // would be.
+  if (!remove_file(renamed.empty() ? native : renamed) && !error) {
+    error = SaveError::file_in_use;
+  }
+  return error;
 }
 
 std::error_code cut_after_content(const Target&, const WrittenFile& file) {

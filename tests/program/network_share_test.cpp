@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 #include <memory>
+#include <string_view>
 #include <unistd.h>
 
 #include "support/child_process.hpp"
@@ -29,7 +30,10 @@ class OnShare : public ::testing::TestWithParam<Protocol> {
   }
 
   void SetUp() override {
-    VESK42_ONLY_ON_LINUX("the shares are mounted here; Windows names for them are tried apart");
+    if (std::string_view(::testing::UnitTest::GetInstance()->current_test_info()->name())
+            .find("WindowsProgram") == std::string_view::npos) {
+      VESK42_ONLY_ON_LINUX("the shares are mounted here; the Windows program is tried apart");
+    }
     if (kSanitizedBuild) {
       GTEST_SKIP() << "the plain build runs these: the same save code, without a server each";
     }
@@ -100,6 +104,50 @@ TEST_P(OnShare, SavesReplacesAndNumbersAsInAnyFolderAndLeavesNothingElse) {
   // server.
   const std::vector<std::string> want{"p017.txt", "p018.txt", "p019.txt", "vesk42result.txt"};
   EXPECT_EQ(in_share(), want);
+}
+
+// The Windows program under Wine, on the share as Linux mounts it: through SFTP it saves,
+// replaces and numbers as anywhere; through smbnetfs, where Wine can rename no file (it renames
+// through a handle it holds open, which the share refuses), it is refused before the first
+// question, and leaves nothing on the share.
+TEST_P(OnShare, TheWindowsProgramSavesWhereItCanRenameAndIsRefusedBeforeTheFirstQuestionWhereNot) {
+  VESK42_ONLY_ON_WINDOWS("Wine on a share that Linux mounts");
+  ASSERT_TRUE(serve()) << share_->trouble();
+  struct Run {
+    std::vector<std::string> args;
+    std::string saved;  ///< what a save says; the usual file's says nothing
+  };
+  const std::vector<Run> runs{{{}, ""},
+                              {{}, ""},
+                              {{"-o", "study\\p017.txt"}, "vesk42: saved study\\p017.txt\r\n"},
+                              {{"--into", "study"},
+                               "vesk42: this record will be study\\p018.txt\r\n"
+                               "vesk42: saved study\\p018.txt\r\n"}};
+  for (const Run& one : runs) {
+    std::vector<std::string> command = program_command();
+    command.insert(command.end(), one.args.begin(), one.args.end());
+    const bool usual = one.args.empty();
+    const Finished run = run_to_end(command, usual ? share_->folder() : station().dir,
+                                    platform_text(ordinary_input()));
+    if (GetParam() == Protocol::sftp) {
+      EXPECT_EQ(run.status, 0) << run.err;
+      EXPECT_EQ(run.err, one.saved);
+      continue;
+    }
+    const std::string file = usual                      ? "vesk42result.txt"
+                             : one.args.front() == "-o" ? "study\\p017.txt"
+                                                        : "study\\p001.txt";
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "") << "asked the questions of a run that could never be saved";
+    EXPECT_EQ(run.err, "vesk42: cannot save " + file +
+                           ": the folder lets no file be renamed, and a record is put in place "
+                           "by a rename\r\n");
+    EXPECT_EQ(in_share(), std::vector<std::string>{});
+  }
+  if (GetParam() == Protocol::sftp) {
+    EXPECT_EQ(in_share(), (std::vector<std::string>{"p017.txt", "p018.txt", "vesk42result.txt"}));
+    EXPECT_EQ(read_file(share_->folder() / "p018.txt"), platform_text(ordinary_record()));
+  }
 }
 
 TEST_P(OnShare, AFullShareIsRefusedBeforeTheFirstQuestion) {
