@@ -56,10 +56,11 @@ TEST(WhyNotStorable, NamesWhatTheRecordCannotHold) {
       {"", "nothing was typed"},
       {"Mary\tAnn", "a tab cannot be kept in the record"},
       {"Mary\x1b[2J", "a control character cannot be kept in the record"},
-      {"Mary\x7F", "a control character cannot be kept in the record"},       // DEL
-      {"Zo\xEB", "these characters are not text the record can keep"},        // Latin-1
-      {"\xC0\xAF", "these characters are not text the record can keep"},      // overlong
-      {"\xED\xA0\x80", "these characters are not text the record can keep"},  // a surrogate
+      {"Mary\x7F", "a control character cannot be kept in the record"},              // DEL
+      {"Zo\xEB", "these characters are not text the record can keep"},               // Latin-1
+      {"\xC0\xAF", "these characters are not text the record can keep"},             // overlong
+      {"Ana\xF0\x8F\xBF\xBF", "these characters are not text the record can keep"},  // overlong
+      {"\xED\xA0\x80", "these characters are not text the record can keep"},         // a surrogate
   };
   for (const StorableCase& c : cases) {
     EXPECT_EQ(why_not_storable(c.typed), c.why) << "typed: \"" << c.typed << "\"";

@@ -97,6 +97,10 @@ TEST_P(WindowsNames, WildcardsAreExpandedByTheProgramInNameOrder) {
     write_file(dir() / "study" / name, platform_text(ordinary_record()));
   }
   write_file(dir() / "study" / "sub.txt" / "p3.txt", platform_text(ordinary_record()));
+  // A hidden file is nobody's result, whatever it is named: Wine keeps the attribute in an
+  // extended attribute of the file.
+  write_file(dir() / "study" / "p4.txt", platform_text(ordinary_record()));
+  ASSERT_EQ(::setxattr((dir() / "study" / "p4.txt").c_str(), "user.DOSATTRIB", "0x2", 3, 0), 0);
 
   const Finished got = run({"--table", "study\\*.txt", "study\\p?.txt", "study\\*.csv"});
   EXPECT_EQ(got.status, 1) << "a pattern that matches nothing is told";
@@ -109,7 +113,8 @@ TEST_P(WindowsNames, WildcardsAreExpandedByTheProgramInNameOrder) {
       files.push_back(got.out.substr(start, got.out.find(',', start) - start));
     }
   }
-  // Folders are left out; letters of either case go together; other scripts come after Latin.
+  // Folders and hidden files are left out; letters of either case go together; other scripts
+  // come after Latin.
   EXPECT_EQ(files, (std::vector<std::string>{"study\\P1.txt", "study\\p2.txt", "study\\" + kPolish,
                                              "study\\" + kJapaneseName, "study\\P1.txt",
                                              "study\\p2.txt"}));

@@ -237,6 +237,68 @@ TEST(SummaryPage, NoFigureIsEverNaNOrAnEmptyCellHoweverFewTheRecords) {
             std::string::npos);
 }
 
+// A correlation with a scale whose score never varies has no value, and the words name that
+// scale, whichever of the two it is.
+TEST(SummaryPage, ACorrelationWithAScaleThatNeverVariesNamesThatScale) {
+  const auto between = [](bool depression_varies) {
+    StudySummary summary;
+    for (int x = 0; x < 3; ++x) {
+      summary.add("p" + std::to_string(x) + ".txt",
+                  depression_varies ? record_of(all(x), 1) : record_of(all(1), x), std::nullopt);
+    }
+    const std::string text = page_of(summary);
+    const std::size_t section = text.find("<section id='between'>");
+    return text.substr(section, text.find("</section>", section) - section);
+  };
+  const auto cell = [](const std::string& table, const std::string& pair) {
+    const std::size_t row = table.find(pair + "</th>");
+    return row == std::string::npos ? std::string()
+                                    : table.substr(row, table.find("</tr>", row) - row);
+  };
+  const std::string none = "none: every complete record has the same ";
+  const std::string steady_depression = between(false);
+  EXPECT_NE(cell(steady_depression, "Depression and Stress").find(none + "Depression score"),
+            std::string::npos)
+      << steady_depression;
+  EXPECT_NE(cell(steady_depression, "Depression and Anxiety").find(none + "Depression score"),
+            std::string::npos);
+  EXPECT_EQ(cell(steady_depression, "Stress and Anxiety").find("none"), std::string::npos);
+  const std::string steady_others = between(true);
+  EXPECT_NE(cell(steady_others, "Depression and Stress").find(none + "Stress score"),
+            std::string::npos)
+      << steady_others;
+  EXPECT_NE(cell(steady_others, "Depression and Anxiety").find(none + "Anxiety score"),
+            std::string::npos);
+  EXPECT_NE(cell(steady_others, "Stress and Anxiety").find(none + "Stress score"),
+            std::string::npos);
+}
+
+// The names given are listed up to twenty; beyond, how many more there were.
+TEST(SummaryPage, TheNamesGivenAreListedUpToTwentyAndTheRestCounted) {
+  const struct {
+    int given;
+    std::string_view ending;
+  } cases[] = {
+      {1, "<span class='file'>n1.txt</span>. No respondent"},
+      {20, "<span class='file'>n20.txt</span>. No respondent"},
+      {21, "<span class='file'>n20.txt</span>, and 1 more names given. No respondent"},
+      {45, "<span class='file'>n20.txt</span>, and 25 more names given. No respondent"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.given);
+    std::vector<std::string> names;
+    for (int i = 1; i <= c.given; ++i) {
+      names.push_back("n" + std::to_string(i) + ".txt");
+    }
+    const std::string text = page_of(StudySummary(names));
+    const std::size_t read = text.find("<p class='read'>Read: ");
+    ASSERT_NE(read, std::string::npos);
+    const std::string line = text.substr(read, text.find("</p>", read) - read);
+    EXPECT_NE(line.find(c.ending), std::string::npos) << line;
+    EXPECT_EQ(line.find("n21.txt"), std::string::npos) << line;
+  }
+}
+
 TEST(SummaryPage, EveryFileGivenIsOnThePageAndTheCountsAddUpToThem) {
   StudySummary summary({"study", "missing.txt"});
   summary.add("study/p1.txt", record_of(all(1)), std::nullopt);
@@ -290,6 +352,37 @@ TEST(SummaryPage, TheRecordsAtEachScoreAreFoldedAwayAndTheHistogramHasACountAxis
   }
   EXPECT_EQ(depression.find("data-count='10'"), std::string::npos);
   EXPECT_EQ(depression.find("data-count='1'"), std::string::npos);
+}
+
+// The count axis marks 0 to the tallest column or just above it, in steps of 1, 2 or 5 times a
+// power of ten, at most five steps: the smallest step that reaches it.
+TEST(SummaryPage, TheCountAxisReachesTheTallestColumnInTheFewestStepsOfOneTwoOrFive) {
+  const struct {
+    int tallest;
+    std::vector<int> ticks;
+  } cases[] = {
+      {1, {0, 1}},          {5, {0, 1, 2, 3, 4, 5}}, {6, {0, 2, 4, 6}}, {10, {0, 2, 4, 6, 8, 10}},
+      {11, {0, 5, 10, 15}}, {26, {0, 10, 20, 30}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.tallest);
+    StudySummary summary;
+    for (int i = 0; i < c.tallest; ++i) {
+      RunRecord record = record_of(all(1));
+      record.respondent.first_name = "Resp" + std::to_string(i);  // no copy of another
+      summary.add("p" + std::to_string(i) + ".txt", record, std::nullopt);
+    }
+    const std::string text = page_of(summary);
+    const std::size_t section = text.find("<section class='scale' id='depression'>");
+    const std::string depression = text.substr(section, text.find("</section>", section) - section);
+    std::vector<int> ticks;
+    const std::string_view mark = "data-count='";
+    for (std::size_t at = depression.find(mark); at != std::string::npos;
+         at = depression.find(mark, at + 1)) {
+      ticks.push_back(std::stoi(depression.substr(at + mark.size())));
+    }
+    EXPECT_EQ(ticks, c.ticks);
+  }
 }
 
 /// The numbers in `svg`'s attribute `name` of each element that starts with `element`.

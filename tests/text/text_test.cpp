@@ -26,6 +26,7 @@ TEST(Utf8, TakesWholeShortestCharactersOnly) {
       {"\xAB", 0},              // a continuation alone
       {"\xC0\xAF", 0},          // overlong
       {"\xE0\x80\xAF", 0},      // overlong
+      {"\xF0\x8F\xBF\xBF", 0},  // overlong, four bytes for U+FFFF
       {"\xED\xA0\x80", 0},      // a surrogate
       {"\xF4\x90\x80\x80", 0},  // beyond Unicode
       {"", 0},
