@@ -19,11 +19,6 @@
 namespace vesk42::file_system {
 namespace {
 
-// A file system without ACLs or extended attributes declines them as one it lacks.
-bool not_kept_here(int code) {
-  return unsupported(code);
-}
-
 /// The access ACL as the kernel stores it. The kernel keeps it only where it says more than the
 /// mode, and sets it back exactly.
 constexpr const char* kAclName = "system.posix_acl_access";
@@ -60,9 +55,9 @@ std::error_code copy_acl(const std::string& from, int to) {
   if (!read_value([&](char* data,
                       std::size_t size) { return ::lgetxattr(from.c_str(), kAclName, data, size); },
                   acl)) {
-    return errno == ENODATA || not_kept_here(errno) ? std::error_code{} : error_of(errno);
+    return errno == ENODATA || unsupported(errno) ? std::error_code{} : error_of(errno);
   }
-  if (::fsetxattr(to, kAclName, acl.data(), acl.size(), 0) != 0 && !not_kept_here(errno)) {
+  if (::fsetxattr(to, kAclName, acl.data(), acl.size(), 0) != 0 && !unsupported(errno)) {
     return error_of(errno);
   }
   return {};
@@ -104,7 +99,7 @@ std::error_code copy_listed(int source, int to) {
   // Where a file system keeps neither kind, it is not asked for the list: an SMB share through
   // smbnetfs answers a listing with an I/O error, and then every call with one for seconds.
   const auto keeps = [&](const char* kind) {
-    return ::fgetxattr(source, kind, nullptr, 0) >= 0 || !not_kept_here(errno);
+    return ::fgetxattr(source, kind, nullptr, 0) >= 0 || !unsupported(errno);
   };
   if (!keeps("user.vesk42") && !keeps("security.vesk42")) {
     return {};
@@ -112,7 +107,7 @@ std::error_code copy_listed(int source, int to) {
   std::string names;
   if (!read_value([&](char* data, std::size_t size) { return ::flistxattr(source, data, size); },
                   names)) {
-    return not_kept_here(errno) ? std::error_code{} : error_of(errno);
+    return unsupported(errno) ? std::error_code{} : error_of(errno);
   }
   std::optional<std::string> list;  // read only for a file that has such attributes
   int first = 0;
@@ -139,8 +134,7 @@ std::error_code copy_listed(int source, int to) {
       continue;
     }
     const int code = errno;
-    const bool declined =
-        code == ENODATA || not_kept_here(code) || (not_permitted(code) && security);
+    const bool declined = code == ENODATA || unsupported(code) || (not_permitted(code) && security);
     if (first == 0 && !declined) {
       first = code;
     }

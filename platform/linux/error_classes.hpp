@@ -29,6 +29,22 @@ inline bool absent(int code) {
   return code == ENOENT;
 }
 
+/// A share whose connection dropped for a moment, or that is taking the name away for another
+/// computer at that moment ("delete pending"), answers with an I/O error: asked again.
+inline bool connection_dropped(int code) {
+  return code == EIO;
+}
+
+/// Another open file holds a lock on the file (fcntl's answer, either of two).
+inline bool locked_elsewhere(int code) {
+  return code == EAGAIN || code == EACCES;
+}
+
+/// The file system keeps no locks: it says so (ENOLCK, some FUSE mounts), or takes no such call.
+inline bool no_locks(int code) {
+  return code == ENOLCK || not_taken(code) || unsupported(code);
+}
+
 /// The folder is there but its file system cannot hold the name: exFAT answers ENOENT for a
 /// character it refuses, FAT EPERM, others EINVAL or EILSEQ (a name that is not UTF-8 where
 /// names must be).

@@ -17,20 +17,17 @@ std::error_code lock_for_writing(int fd) {
   whole.l_whence = SEEK_SET;
   // Open-file-description locks: held by this open file, released when it is closed. Another
   // run writing the same file in place holds it for as long as its write and sync take.
-  const auto held_elsewhere = [](int answer) {
-    return answer != 0 && (errno == EAGAIN || errno == EACCES);
-  };
+  const auto held_elsewhere = [](int answer) { return answer != 0 && locked_elsewhere(errno); };
   if (persist(
           Wait::in_place_lock, [&] { return ::fcntl(fd, F_OFD_SETLK, &whole); }, held_elsewhere) ==
       0) {
     return {};
   }
-  if (errno == EAGAIN || errno == EACCES) {
+  if (locked_elsewhere(errno)) {
     return SaveError::file_in_use;  // a program that keeps a lock of its own on the file
   }
-  // A file system without locks (ENOLCK, EINVAL, EOPNOTSUPP) is written unlocked, as before.
-  return errno == ENOLCK || not_taken(errno) || unsupported(errno) ? std::error_code{}
-                                                                   : last_error();
+  // A file system without locks is written unlocked, as before.
+  return no_locks(errno) ? std::error_code{} : last_error();
 }
 
 }  // namespace

@@ -208,7 +208,7 @@ NameLock::NameLock(const Target& target, const WrittenFile& file)
     }
     // A share answers for a lock that another computer is taking away at that moment ("delete
     // pending") with an I/O error, or none there: asked again, as for a lock held.
-    if (errno == EIO || absent(errno)) {
+    if (connection_dropped(errno) || absent(errno)) {
       error_ = last_error();
       return Try::busy;
     }

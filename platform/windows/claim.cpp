@@ -7,6 +7,7 @@
 
 #include "platform/internal/patience.hpp"
 #include "platform/internal/save_steps.hpp"
+#include "platform/windows/error_classes.hpp"
 #include "platform/windows/names.hpp"
 #include "text/path.hpp"
 
@@ -27,9 +28,7 @@ static std::error_code make_claim_once(const std::string& folder, const std::str
   }
   if (::CreateDirectoryW(native.c_str(), nullptr) == 0) {
     const DWORD code = ::GetLastError();
-    return code == ERROR_ALREADY_EXISTS || code == ERROR_FILE_EXISTS
-               ? std::make_error_code(std::errc::file_exists)
-               : windows_error(code);
+    return already_there(code) ? std::make_error_code(std::errc::file_exists) : windows_error(code);
   }
   return {};
 }

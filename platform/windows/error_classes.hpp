@@ -6,9 +6,19 @@
 
 namespace vesk42::file_system {
 
+/// The folder is there, and holds no file of that name (any longer).
+inline bool no_such_file(DWORD code) {
+  return code == ERROR_FILE_NOT_FOUND;
+}
+
 /// Nothing there (any longer), in the folder or the path to it.
 inline bool absent(DWORD code) {
-  return code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND;
+  return no_such_file(code) || code == ERROR_PATH_NOT_FOUND;
+}
+
+/// A file or folder of that name is there already.
+inline bool already_there(DWORD code) {
+  return code == ERROR_ALREADY_EXISTS || code == ERROR_FILE_EXISTS;
 }
 
 /// Another program holds the file for a moment (a virus scanner, an indexer) or for as long as
@@ -20,7 +30,7 @@ inline bool held_by_another_program(DWORD code) {
 /// Another run replacing the same file at the same moment: the file is moved aside or about to
 /// be deleted for an instant. Tried again like a held file.
 inline bool replaced_by_another_run(DWORD code) {
-  return code == ERROR_ACCESS_DENIED || code == ERROR_FILE_NOT_FOUND ||
+  return code == ERROR_ACCESS_DENIED || no_such_file(code) ||
          code == ERROR_UNABLE_TO_MOVE_REPLACEMENT || code == ERROR_UNABLE_TO_REMOVE_REPLACED;
 }
 

@@ -98,7 +98,7 @@ bool remove_file(const std::wstring& native) {
   const auto attempt = [&] {
     ::DeleteFileW(native.c_str());
     return ::GetFileAttributesW(native.c_str()) == INVALID_FILE_ATTRIBUTES &&
-           (::GetLastError() == ERROR_FILE_NOT_FOUND || ::GetLastError() == ERROR_PATH_NOT_FOUND);
+           absent(::GetLastError());
   };
   return persist(Wait::let_go, attempt, [](bool gone) { return !gone; });
 }

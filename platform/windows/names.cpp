@@ -7,6 +7,7 @@
 #include "platform/files.hpp"
 #include "platform/internal/error_of.hpp"
 #include "platform/internal/save_steps.hpp"
+#include "text/ascii.hpp"
 #include "text/path.hpp"
 #include "text/utf16.hpp"
 
@@ -98,10 +99,7 @@ bool names_the_null_device(const std::wstring& native) {
 }
 
 bool is_null_device_name(std::string_view path) {
-  std::string lower(path);
-  for (char& c : lower) {
-    c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-  }
+  const std::string lower = lowercase(path);
   return lower == "nul" || lower == R"(\\.\nul)" || lower == "//./nul";
 }
 

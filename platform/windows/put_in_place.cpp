@@ -64,7 +64,7 @@ std::error_code put_in_place(const Target& target, WrittenFile& file, Existing e
     if (probe == INVALID_HANDLE_VALUE) {
       // Another run saving at the same moment has the file moved aside: the new file takes the
       // name as a new one would.
-      return ::GetLastError() == ERROR_FILE_NOT_FOUND && move_in();
+      return no_such_file(::GetLastError()) && move_in();
     }
     ::CloseHandle(probe);
     return ::ReplaceFileW(to.c_str(), from.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS,

@@ -7,6 +7,7 @@
 
 #include "platform/internal/error_of.hpp"
 #include "platform/internal/save_steps.hpp"
+#include "platform/windows/error_classes.hpp"
 #include "platform/windows/names.hpp"
 
 namespace vesk42::file_system {
@@ -14,7 +15,7 @@ namespace {
 
 /// Makes the folder `path` where it is missing; it takes the access rules of the folder above.
 std::error_code make_folder(const std::wstring& path) {
-  if (::CreateDirectoryW(path.c_str(), nullptr) != 0 || ::GetLastError() == ERROR_ALREADY_EXISTS) {
+  if (::CreateDirectoryW(path.c_str(), nullptr) != 0 || already_there(::GetLastError())) {
     return {};
   }
   return windows_error(::GetLastError());

@@ -10,6 +10,7 @@
 
 #include "platform/internal/save_steps.hpp"
 #include "platform/windows/calls.hpp"
+#include "platform/windows/error_classes.hpp"
 #include "platform/windows/link_data.hpp"
 #include "platform/windows/names.hpp"
 #include "text/path.hpp"
@@ -117,7 +118,7 @@ Target find_target(const std::string& path, std::error_code& error) {
   WIN32_FILE_ATTRIBUTE_DATA data{};
   if (::GetFileAttributesExW(native.c_str(), GetFileExInfoStandard, &data) == 0) {
     const DWORD code = ::GetLastError();
-    if (code == ERROR_FILE_NOT_FOUND) {
+    if (no_such_file(code)) {
       return target;  // a new file
     }
     error = not_found(path, code);
@@ -145,7 +146,7 @@ Target find_target(const std::string& path, std::error_code& error) {
     }
     if (::GetFileAttributesExW(native.c_str(), GetFileExInfoStandard, &data) == 0) {
       const DWORD code = ::GetLastError();
-      if (code != ERROR_FILE_NOT_FOUND) {
+      if (!no_such_file(code)) {
         error = not_found(target.path, code);
       }
       return target;  // a new file where the link leads
