@@ -5,6 +5,8 @@
 #include <string>
 
 #include "command/command_line.hpp"
+#include "command/summary_command.hpp"
+#include "command/table_command.hpp"
 #include "diagnostics/shown_name.hpp"
 #include "diagnostics/tell.hpp"
 #include "interview/first_question_check.hpp"
@@ -12,8 +14,6 @@
 #include "interview/numbered_record.hpp"
 #include "platform/conventions.hpp"
 #include "platform/files.hpp"
-#include "study/summary_command.hpp"
-#include "study/table_command.hpp"
 
 namespace vesk42 {
 namespace {

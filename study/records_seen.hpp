@@ -7,7 +7,7 @@
 #include <unordered_map>
 
 #include "record/run_record.hpp"
-#include "study/sha256.hpp"
+#include "study/numerics/sha256.hpp"
 
 namespace vesk42 {
 

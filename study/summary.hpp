@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "record/run_record.hpp"
+#include "study/numerics/running_sums.hpp"
 #include "study/records_seen.hpp"
-#include "study/running_sums.hpp"
 
 namespace vesk42 {
 

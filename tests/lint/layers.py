@@ -17,10 +17,16 @@ LAYERS = {
     "record": {"questionnaire", "text"},
     "diagnostics": {"platform", "text"},
     "interview": {"record", "questionnaire", "diagnostics", "platform", "text"},
-    "study": {"record", "questionnaire", "diagnostics", "platform", "text"},
-    "command": {"interview", "study", "record", "questionnaire", "diagnostics", "platform", "text"},
+    # The study's arithmetic knows nothing of records, the study or its page.
+    "study/numerics": {"questionnaire", "text"},
+    "study": {"study/numerics", "record", "questionnaire", "diagnostics", "platform", "text"},
+    "study/page": {"study", "study/numerics", "record", "questionnaire", "diagnostics", "text"},
+    "command": {"interview", "study/page", "study", "study/numerics", "record", "questionnaire",
+                "diagnostics", "platform", "text"},
     "main.cpp": {"command", "platform"},
 }
+# Folders that are rooms of their own within a folder above.
+ROOMS = ("study/numerics", "study/page")
 # The platform's face is the headers at its root; internal/ is what its halves share, and each
 # system's half is its own.
 HALVES = ("platform/linux/", "platform/windows/")
@@ -31,7 +37,8 @@ WINDOWS_CHECK = re.compile(r"\b_WIN32\b")
 
 
 def folder_of(path: str) -> str:
-    return path.split("/", 1)[0]
+    room = next((room for room in ROOMS if path.startswith(room + "/")), None)
+    return room if room else path.split("/", 1)[0]
 
 
 def wrong_includes(name: str, layer: str, text: str) -> list:

@@ -27,6 +27,10 @@ PLANTS = [
     ("record/result_text.cpp", '#include "interview/interview.hpp"', "may not use"),
     ("platform/files.hpp", '#include "record/word.hpp"', "may not use"),
     ("text/utf8.cpp", '#include "platform/files.hpp"', "may not use"),
+    ("study/numerics/scale_statistics.cpp", '#include "record/run_record.hpp"', "may not use"),
+    ("study/numerics/sha256.hpp", '#include "study/summary.hpp"', "may not use"),
+    ("study/numerics/f_distribution.cpp", '#include "study/page/html.hpp"', "may not use"),
+    ("study/summary.cpp", '#include "study/page/page_parts.hpp"', "may not use"),
 ]
 
 

@@ -1,7 +1,7 @@
 // The words the page gives a figure that the records cannot give, and the caution of a small
 // study: never a NaN, never an empty cell.
-#include "study/html.hpp"
-#include "study/page_parts.hpp"
+#include "study/page/html.hpp"
+#include "study/page/page_parts.hpp"
 #include "text/ascii.hpp"
 
 namespace vesk42::page {

@@ -1,11 +1,11 @@
 // `--summary`: every record counted as it is read, and the page written once all are read.
-#include "study/summary_command.hpp"
+#include "command/summary_command.hpp"
 
 #include "diagnostics/shown_name.hpp"
 #include "diagnostics/tell.hpp"
+#include "study/page/summary_page.hpp"
 #include "study/study_reader.hpp"
 #include "study/summary.hpp"
-#include "study/summary_page.hpp"
 
 namespace vesk42 {
 

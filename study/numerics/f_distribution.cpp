@@ -1,8 +1,8 @@
 // The incomplete beta function by its continued fraction (evaluated by Lentz's method), and its
 // inverse by bisection, which cannot fail to converge.
-#include "study/f_distribution.hpp"
+#include "study/numerics/f_distribution.hpp"
 
-#include "study/portable_math.hpp"
+#include "study/numerics/portable_math.hpp"
 
 namespace vesk42 {
 namespace {

@@ -1,5 +1,5 @@
 // SHA-256's compression of 64-byte blocks, and the padding that ends the message.
-#include "study/sha256.hpp"
+#include "study/numerics/sha256.hpp"
 
 #include <algorithm>
 #include <bit>

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <gtest/gtest.h>
 
-#include "study/f_distribution.hpp"
-#include "study/portable_math.hpp"
+#include "study/numerics/f_distribution.hpp"
+#include "study/numerics/portable_math.hpp"
 
 namespace vesk42 {
 namespace {

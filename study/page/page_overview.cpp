@@ -2,8 +2,8 @@
 // bands' shares drawn as 100 % bars, and how the files read add up.
 #include <optional>
 
-#include "study/html.hpp"
-#include "study/page_parts.hpp"
+#include "study/page/html.hpp"
+#include "study/page/page_parts.hpp"
 
 namespace vesk42::page {
 namespace {

@@ -1,7 +1,7 @@
 // A scale's figures from its running sums, for records worked out by hand: alpha and Feldt's
 // interval, each item against the rest of its scale, the scales against each other, and the
 // reason given where the records cannot give a figure.
-#include "study/scale_statistics.hpp"
+#include "study/numerics/scale_statistics.hpp"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <array>
 
-#include "study/html.hpp"
-#include "study/page_parts.hpp"
+#include "study/page/html.hpp"
+#include "study/page/page_parts.hpp"
 
 namespace vesk42::page {
 namespace {

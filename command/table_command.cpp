@@ -1,5 +1,5 @@
 // `--table`: a row for each record as soon as its file is read.
-#include "study/table_command.hpp"
+#include "command/table_command.hpp"
 
 #include "study/result_table.hpp"
 #include "study/study_reader.hpp"

@@ -1,6 +1,6 @@
 // The page's table of the scales' correlations with one another, over the complete records.
-#include "study/html.hpp"
-#include "study/page_parts.hpp"
+#include "study/page/html.hpp"
+#include "study/page/page_parts.hpp"
 
 namespace vesk42::page {
 

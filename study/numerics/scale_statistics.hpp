@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "study/running_sums.hpp"
+#include "study/numerics/running_sums.hpp"
 
 namespace vesk42 {
 

@@ -1,11 +1,11 @@
 // The figures of a scale, from its running sums: every spread is a whole number until the last
 // division, so the order the records came in changes no digit. The sums stay exact up to some
 // seventy million records.
-#include "study/scale_statistics.hpp"
+#include "study/numerics/scale_statistics.hpp"
 
 #include <cmath>
 
-#include "study/f_distribution.hpp"
+#include "study/numerics/f_distribution.hpp"
 
 namespace vesk42 {
 namespace {

@@ -1,7 +1,7 @@
 // The page's lists of files by name: the records set aside and why, the records read twice, and
 // every file and name given that held no record, with what the standard error told of it.
-#include "study/html.hpp"
-#include "study/page_parts.hpp"
+#include "study/page/html.hpp"
+#include "study/page/page_parts.hpp"
 
 namespace vesk42::page {
 namespace {

@@ -1,6 +1,6 @@
 // Series that converge fast once the argument is brought into a narrow range by its binary
 // exponent, as any C library does, but written out so that every system gets the same result.
-#include "study/portable_math.hpp"
+#include "study/numerics/portable_math.hpp"
 
 #include <bit>
 #include <cstdint>

@@ -1,12 +1,12 @@
 // The summary page: at a glance first, the scales' correlations, then each scale in the order of
 // the results, the files by name and the scoring key; plain HTML with a policy that lets the
 // page fetch nothing.
-#include "study/summary_page.hpp"
+#include "study/page/summary_page.hpp"
 
 #include <string>
 
-#include "study/page_parts.hpp"
-#include "study/page_style.hpp"
+#include "study/page/page_parts.hpp"
+#include "study/page/page_style.hpp"
 
 namespace vesk42 {
 

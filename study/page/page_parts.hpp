@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "study/scale_statistics.hpp"
+#include "study/numerics/scale_statistics.hpp"
 #include "study/summary.hpp"
 
 namespace vesk42::page {

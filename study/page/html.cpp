@@ -1,5 +1,5 @@
 // The summary page's pieces of HTML, each escaped where it holds text from outside the program.
-#include "study/html.hpp"
+#include "study/page/html.hpp"
 
 #include <array>
 #include <charconv>

@@ -1,7 +1,7 @@
 // The page's scoring key in words, from the item bank and the band table themselves: what a
 // researcher cites, never to be read from the code.
-#include "study/html.hpp"
-#include "study/page_parts.hpp"
+#include "study/page/html.hpp"
+#include "study/page/page_parts.hpp"
 
 namespace vesk42::page {
 
