@@ -8,6 +8,7 @@
 #include "platform/claim.hpp"
 #include "platform/file_list.hpp"
 #include "platform/files.hpp"
+#include "platform/save_names.hpp"
 #include "record/result_name.hpp"
 #include "text/path.hpp"
 

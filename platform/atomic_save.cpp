@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/internal/file_buffer.hpp"
+#include "platform/file_buffer.hpp"
 #include "platform/internal/patience.hpp"
 #include "platform/internal/save_steps.hpp"
 

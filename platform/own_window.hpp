@@ -1,5 +1,6 @@
 // A console window of the program's own, which closes the moment the program ends (Windows,
 // started from Explorer or a shortcut), and waiting for ENTER before it does.
+// Windows only: a terminal outlives the programs run in it, so Linux's half is the inline one here.
 #pragma once
 
 namespace vesk42 {

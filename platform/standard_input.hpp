@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <streambuf>
 #ifdef _WIN32
-#include "platform/internal/console.hpp"
+#include "platform/console.hpp"
 #endif
 
 namespace vesk42 {

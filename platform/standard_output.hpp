@@ -1,9 +1,9 @@
 // The standard output as a buffered stream that remembers why a write failed.
 #pragma once
 
-#include "platform/internal/file_buffer.hpp"
+#include "platform/file_buffer.hpp"
 #ifdef _WIN32
-#include "platform/internal/console.hpp"
+#include "platform/console.hpp"
 #endif
 
 namespace vesk42 {

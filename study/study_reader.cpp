@@ -11,6 +11,7 @@
 #include "diagnostics/tell.hpp"
 #include "platform/file_list.hpp"
 #include "platform/files.hpp"
+#include "platform/save_names.hpp"
 #include "record/result_name.hpp"
 #include "record/result_reader.hpp"
 #include "text/path.hpp"

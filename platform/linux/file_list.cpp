@@ -14,6 +14,7 @@
 #include "platform/files.hpp"
 #include "platform/internal/error_of.hpp"
 #include "platform/internal/one_try.hpp"
+#include "platform/save_names.hpp"
 #include "text/path.hpp"
 
 namespace vesk42::file_system {

@@ -18,6 +18,7 @@
 #include "platform/file_list.hpp"
 #include "platform/internal/patience.hpp"
 #include "platform/linux/calls.hpp"
+#include "platform/save_names.hpp"
 #include "text/ascii.hpp"
 #include "text/utf8.hpp"
 

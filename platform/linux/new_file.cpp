@@ -14,6 +14,7 @@
 #include "platform/linux/calls.hpp"
 #include "platform/linux/descriptor.hpp"
 #include "platform/linux/error_classes.hpp"
+#include "platform/save_names.hpp"
 #include "text/utf8.hpp"
 
 namespace vesk42::file_system {

@@ -1,6 +1,6 @@
 // The Windows console read with ReadConsoleW and written with WriteConsoleW, as UTF-16: the
 // console's code page can hold only a few scripts, and what it cannot hold would be lost.
-#include "platform/internal/console.hpp"
+#include "platform/console.hpp"
 
 #include <algorithm>
 #include <array>

@@ -8,6 +8,7 @@
 #include <windows.h>
 
 #include "platform/internal/save_steps.hpp"
+#include "platform/save_names.hpp"
 #include "platform/windows/error_classes.hpp"
 #include "platform/windows/names.hpp"
 #include "text/path.hpp"

@@ -21,6 +21,7 @@
 #include "platform/internal/patience.hpp"
 #include "platform/internal/read_to_end.hpp"
 #include "platform/internal/save_steps.hpp"
+#include "platform/save_names.hpp"
 #include "platform/windows/calls.hpp"
 #include "platform/windows/error_classes.hpp"
 #include "platform/windows/names.hpp"
@@ -92,6 +93,28 @@ std::string folder_part(const Target& target) {
 std::string hidden_path(const Target& target) {
   return folder_part(target) + "." + cut_name(target.name, kNameMax - 2 - kRandom) + "." +
          random_letters();
+}
+
+std::string as_stored(const std::string& path) {
+  if (path.starts_with("\\\\?\\")) {
+    return path;
+  }
+  std::string stored;
+  std::size_t from = 0;
+  for (;;) {
+    const std::size_t end = std::min(path.find_first_of("\\/", from), path.size());
+    std::string_view part = std::string_view(path).substr(from, end - from);
+    // "." and ".." stay what they are; any other part loses the dots and spaces it ends with.
+    if (part.find_first_not_of(". ") != std::string_view::npos) {
+      part.remove_suffix(part.size() - 1 - part.find_last_not_of(". "));
+    }
+    stored += part;
+    if (end == path.size()) {
+      return stored;
+    }
+    stored += path[end];
+    from = end + 1;
+  }
 }
 
 bool remove_file(const std::wstring& native) {

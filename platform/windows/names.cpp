@@ -103,28 +103,6 @@ bool is_null_device_name(std::string_view path) {
   return lower == "nul" || lower == R"(\\.\nul)" || lower == "//./nul";
 }
 
-std::string as_stored(const std::string& path) {
-  if (path.starts_with("\\\\?\\")) {
-    return path;
-  }
-  std::string stored;
-  std::size_t from = 0;
-  for (;;) {
-    const std::size_t end = std::min(path.find_first_of("\\/", from), path.size());
-    std::string_view part = std::string_view(path).substr(from, end - from);
-    // "." and ".." stay what they are; any other part loses the dots and spaces it ends with.
-    if (part.find_first_not_of(". ") != std::string_view::npos) {
-      part.remove_suffix(part.size() - 1 - part.find_last_not_of(". "));
-    }
-    stored += part;
-    if (end == path.size()) {
-      return stored;
-    }
-    stored += path[end];
-    from = end + 1;
-  }
-}
-
 std::string cut_name(const std::string& name, std::size_t units) {
   const std::optional<std::u16string> wide = utf16_exact(name);
   if (!wide || wide->size() <= units) {

@@ -1,5 +1,5 @@
 // Preparing the new file of a save on Windows: a hidden file made beside the target, or the
-// target opened where it is written in place; room set aside, the name tried.
+// target opened where it is written in place; its end cut after the content, and made durable.
 #include <cerrno>
 #include <cstdint>
 #include <fcntl.h>
@@ -89,55 +89,6 @@ std::error_code open_in_place(const Target& target, WrittenFile& file) {
   return {};
 }
 
-// Opened unshared: no other program writes it meanwhile.
-std::error_code hold_in_place(const WrittenFile&) {
-  return {};
-}
-
-std::uint64_t stored_size(std::uint64_t bytes, std::uint64_t line_ends) {
-  return bytes + line_ends;  // text mode: each line feed stored as CR LF
-}
-
-std::error_code reserve(WrittenFile& file, std::uint64_t size) {
-  if (file.in_place || file.fd < 0 || size == 0 || !on_disk(file.fd)) {
-    return {};
-  }
-  // A new file is made that long, which the content then overwrites and ends.
-  const errno_t failed = ::_chsize_s(file.fd, static_cast<long long>(size));
-  return failed == 0 ? std::error_code{} : error_of(failed);
-}
-
-std::error_code try_name(const Target& target, const WrittenFile&) {
-  // Under a hidden name that ends as the target's does (but for a last letter or digit, so that
-  // no reader takes it for a record): the target's own name is never made, so no other run,
-  // table or folder watcher sees it before the record.
-  std::wstring native;
-  if (const std::error_code error = native_path(hidden_probe_path(target), native)) {
-    return error;
-  }
-  const HANDLE probe = ::CreateFileW(native.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                     FILE_ATTRIBUTE_HIDDEN, nullptr);
-  if (probe == INVALID_HANDLE_VALUE) {
-    return not_found(target.path, ::GetLastError());
-  }
-  ::CloseHandle(probe);
-  // Renamed once, as the save's new file is put in place: Wine renames a file through a handle
-  // it holds open, which a share through smbnetfs refuses every time, after the answers.
-  std::wstring renamed;
-  std::error_code error = native_path(hidden_probe_path(target), renamed);
-  if (!error && ::MoveFileExW(native.c_str(), renamed.c_str(), MOVEFILE_WRITE_THROUGH) == 0) {
-    const DWORD code = ::GetLastError();
-    error = held_by_another_program(code) ? SaveError::no_renames : windows_error(code);
-    renamed.clear();
-  }
-  // Only this probe's own file is ever removed; one that stays is said, as a save's leftover
-  // would be.
-  if (!remove_file(renamed.empty() ? native : renamed) && !error) {
-    error = SaveError::file_in_use;
-  }
-  return error;
-}
-
 std::error_code cut_after_content(const Target&, const WrittenFile& file) {
   if (!on_disk(file.fd)) {
     return {};
@@ -148,11 +99,6 @@ std::error_code cut_after_content(const Target&, const WrittenFile& file) {
   }
   const errno_t failed = ::_chsize_s(file.fd, end);
   return failed == 0 ? std::error_code{} : error_of(failed);
-}
-
-// The replacement itself carries the earlier file's attributes and access rules over.
-std::error_code copy_attributes(const Target&, const WrittenFile&) {
-  return {};
 }
 
 std::error_code sync(const WrittenFile& file) {

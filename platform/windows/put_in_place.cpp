@@ -83,11 +83,6 @@ std::error_code put_in_place(const Target& target, WrittenFile& file, Existing e
   return error;
 }
 
-// A move that never replaces keeps two saves apart on every volume Windows saves to: no name lock.
-std::error_code meet_name_lock(const Target& /*target*/, const WrittenFile& /*file*/) {
-  return {};
-}
-
 // The replacement is written through to the disk already.
 void sync_directory(WrittenFile& file) {
   if (file.fd >= 0) {

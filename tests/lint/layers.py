@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""Checks that the program's folders include one another one way only, from the top down, and
-that the platform keeps its inside to itself.
+"""Checks that the program's folders include one another one way only, from the top down, that
+the platform keeps its inside to itself, and that its two halves mirror each other by name.
 
 Usage: layers.py SOURCE_DIR. Prints each include that goes against the layers, and each mention
 of _WIN32 outside the platform, and exits 1.
@@ -62,9 +62,42 @@ def wrong_includes(name: str, layer: str, text: str) -> list:
     return wrong
 
 
+FACE_INCLUDE_INSIDE = "includes {}, which is inside the platform: the face shows none of it"
+ONE_SYSTEM_ONLY = re.compile(r"^// (Linux|Windows) only: ", re.MULTILINE)
+
+
+def wrong_face(root: pathlib.Path) -> list:
+    """The platform's face (the headers at its root) includes nothing of its inside."""
+    wrong = []
+    for header in sorted((root / "platform").glob("*.hpp")):
+        name = header.relative_to(root).as_posix()
+        for included in INCLUDE.findall(header.read_text(encoding="utf-8")):
+            if included.startswith(INSIDE):
+                wrong.append(f"{name}: " + FACE_INCLUDE_INSIDE.format(included))
+    return wrong
+
+
+def unmirrored(root: pathlib.Path) -> list:
+    """Each file of one half has its namesake in the other, so that a step's two halves are found
+    by name; but for a helper of that half alone (a header of the same name beside it), or a file
+    whose face header says in one line that one system only needs it."""
+    wrong = []
+    for half, other in (HALVES, tuple(reversed(HALVES))):
+        for source in sorted((root / half).glob("*.cpp")):
+            stem = source.stem
+            if (root / other / source.name).exists() or (root / half / f"{stem}.hpp").exists():
+                continue
+            face = root / "platform" / f"{stem}.hpp"
+            if face.exists() and ONE_SYSTEM_ONLY.search(face.read_text(encoding="utf-8")):
+                continue
+            wrong.append(f"{half}{source.name}: has no namesake in {other}, nor a line in "
+                         f"platform/{stem}.hpp saying which system only needs it")
+    return wrong
+
+
 def main() -> int:
     root = pathlib.Path(sys.argv[1])
-    wrong = []
+    wrong = wrong_face(root) + unmirrored(root)
     for source in sorted(root.glob("**/*.[ch]pp")):
         name = source.relative_to(root).as_posix()
         layer = "main.cpp" if name == "main.cpp" else folder_of(name)

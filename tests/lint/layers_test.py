@@ -31,7 +31,11 @@ PLANTS = [
     ("study/numerics/sha256.hpp", '#include "study/summary.hpp"', "may not use"),
     ("study/numerics/f_distribution.cpp", '#include "study/page/html.hpp"', "may not use"),
     ("study/summary.cpp", '#include "study/page/page_parts.hpp"', "may not use"),
+    ("platform/standard_input.hpp", '#include "platform/internal/patience.hpp"',
+     "the face shows none of it"),
 ]
+# Files made in one half only, each of which the check must name: a step without its namesake.
+LONE_FILES = ["platform/linux/lonely_step.cpp", "platform/windows/lonely_step.cpp"]
 
 
 def check(tree: pathlib.Path, layers: pathlib.Path) -> subprocess.CompletedProcess:
@@ -59,6 +63,13 @@ def main() -> int:
             planted.write_text(before, encoding="utf-8")
             if got.returncode != 1 or f"{path}: " not in got.stdout or said not in got.stdout:
                 failures.append(f"{line!r} in {path} was not caught as {said!r}: {got.stdout!r}")
+        for path in LONE_FILES:
+            lone = tree / path
+            lone.write_text("// A step of one half only.\n", encoding="utf-8")
+            got = check(tree, layers)
+            lone.unlink()
+            if got.returncode != 1 or f"{path[len('platform/'):]}: has no namesake" not in got.stdout:
+                failures.append(f"{path}, alone in its half, was not caught: {got.stdout!r}")
     for failure in failures:
         print(failure)
     return 1 if failures else 0

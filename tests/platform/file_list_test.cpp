@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/save_names.hpp"
+
 namespace vesk42::file_system {
 namespace {
 

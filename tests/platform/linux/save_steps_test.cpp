@@ -14,6 +14,7 @@
 #include "platform/file_list.hpp"
 #include "platform/linux/calls.hpp"
 #include "platform/linux/name_lock.hpp"
+#include "platform/save_names.hpp"
 #include "support/scratch_dir.hpp"
 #include "text/utf8.hpp"
 

@@ -10,6 +10,7 @@
 #include "platform/atomic_save.hpp"
 #include "platform/file_list.hpp"
 #include "platform/internal/save_steps.hpp"
+#include "platform/save_names.hpp"
 #include "platform/windows/calls.hpp"
 #include "platform/windows/error_classes.hpp"
 #include "platform/windows/names.hpp"

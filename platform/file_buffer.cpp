@@ -1,5 +1,5 @@
 // Buffered writes to a file descriptor, with the reason of the first failure kept.
-#include "platform/internal/file_buffer.hpp"
+#include "platform/file_buffer.hpp"
 
 #include "platform/internal/save_steps.hpp"
 

@@ -1,5 +1,6 @@
 // The Windows console spoken to in its own tongue, UTF-16, for a program that keeps UTF-8 inside:
 // what is typed reaches the program and its file whole, and what it writes shows as it is.
+// Windows only: a Linux terminal hands the program the bytes typed, and takes the bytes written.
 #pragma once
 
 #include <cstddef>

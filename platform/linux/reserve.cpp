@@ -1,4 +1,4 @@
-// Setting room aside on Linux for a save's new text before anything of the earlier one goes.
+// Setting space aside on Linux for a save's new text before anything of the earlier one goes.
 #include <algorithm>
 #include <array>
 #include <fcntl.h>
