@@ -25,11 +25,13 @@ struct Withdrawal {
   std::function<void(int)> end_by;
 };
 
-/// Answers --help and --version, refuses any other argument, and with none runs the interview.
-/// Returns the exit status: 0 the run ended and its result was saved; 1 the result could not be
-/// saved or the output could not be written; 2 wrong usage. A console window of the program's
-/// own is kept open until ENTER where the run ends without the exit prompt having waited. A run
-/// the respondent withdrew from ends by the signal that ended it, after one line on `err`.
+/// Runs the mode the command line asks for: --help, --version, --table, --summary, or the
+/// interview (with -o, --replace, --into, --ask-again and --no-results as given); wrong usage is
+/// refused. Returns the exit status: 0 the mode did its work (the interview's result saved); 1 a
+/// result could not be saved, a study's file could not be read, or the output could not be
+/// written; 2 wrong usage. A console window of the program's own is kept open until ENTER where
+/// the run ends without the exit prompt having waited. A run the respondent withdrew from ends by
+/// the signal that ended it, after one line on `err`.
 int run_program(const std::vector<std::string_view>& args, std::istream& in, std::ostream& out,
                 std::ostream& err, const OutputError& output_error,
                 const ConsoleWindow& window = {}, const Withdrawal& withdrawal = {});

@@ -8,7 +8,7 @@
 #include "diagnostics/shown_name.hpp"
 #include "diagnostics/tell.hpp"
 #include "interview/early_end_watch.hpp"
-#include "interview/off_legend.hpp"
+#include "interview/out_of_range.hpp"
 #include "interview/report.hpp"
 #include "interview/save_failure.hpp"
 #include "interview/typing.hpp"
@@ -174,8 +174,8 @@ int run_interview(std::istream& in, std::ostream& out, std::ostream& err, const 
     tell(out, err, early_end_notice(*stopped, watch.typed()));
   }
   // A mistyped 10 or -5 is counted as it stands and can change a band without a trace.
-  if (const auto off_legend = describe_off_legend(record.answers, watch.stopped())) {
-    tell(out, err, *off_legend);
+  if (const auto out_of_range = describe_out_of_range(record.answers, watch.stopped())) {
+    tell(out, err, *out_of_range);
   }
 
   exit_handshake(*typing, out);

@@ -28,7 +28,7 @@ struct Save {
 enum class Run { rehearsal, save };
 
 /// The save's first half: finds the target, makes the new file in its folder (or opens the target
-/// where it is written in place) and sets room aside for `size` bytes.
+/// where it is written in place) and reserves space for `size` bytes.
 std::error_code prepare(const std::string& path, Existing existing, std::uint64_t size, Run run,
                         Save& save) {
   std::error_code error;
@@ -51,7 +51,7 @@ std::error_code prepare(const std::string& path, Existing existing, std::uint64_
     error = file_system::create_beside(save.target, save.file);
     return error ? error : file_system::reserve(save.file, size);
   }
-  // Written where it is: a rehearsal opens it and sets room aside beyond what it holds, which
+  // Written where it is: a rehearsal opens it and reserves space beyond what it holds, which
   // changes none of its bytes, without waiting for another run that writes it now. Not even that
   // for a FIFO, whose reader would take an open and a close for the end of what it reads.
   if (run == Run::rehearsal && save.target.found == file_system::Found::fifo) {

@@ -1,4 +1,4 @@
-// What the program's face says or writes differently on each system, asked of the platform.
+// What the program says or writes differently on each system, asked of the platform.
 #pragma once
 
 #include <string_view>

@@ -3,7 +3,7 @@
 
 namespace vesk42 {
 
-std::vector<int> items_off_the_legend(const Answers& answers) {
+std::vector<int> items_out_of_range(const Answers& answers) {
   std::vector<int> items;
   for (const Item& item : kItemBank) {
     if (!on_the_legend(answers[static_cast<std::size_t>(item.number - 1)])) {

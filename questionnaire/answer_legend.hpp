@@ -18,6 +18,6 @@ constexpr bool on_the_legend(std::int32_t answer) {
 
 /// The numbers of the items whose answers lie outside the legend, in item order. Such answers
 /// are stored and counted as they are, and nothing in a score shows them.
-std::vector<int> items_off_the_legend(const Answers& answers);
+std::vector<int> items_out_of_range(const Answers& answers);
 
 }  // namespace vesk42

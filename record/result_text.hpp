@@ -24,7 +24,7 @@ inline constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 inline constexpr std::size_t kResultLineEnds = 104;
 
 /// The length of the shortest record there can be, every word empty and every answer and score
-/// 0, which the check before the first question sets room aside for; worked out without writing
+/// 0, which the check before the first question reserves space for; worked out without writing
 /// it (the tests hold it to the text `write_result_text` writes).
 std::size_t shortest_result_size();
 

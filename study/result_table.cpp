@@ -102,7 +102,7 @@ void write_table_row(std::ostream& out, std::string_view file, const RunRecord& 
   }
   row += ',';
   const char* gap = "";
-  for (const int item : items_off_the_legend(record.answers)) {
+  for (const int item : items_out_of_range(record.answers)) {
     row += gap;
     row += 'Q';
     append_decimal(row, item);

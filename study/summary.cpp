@@ -19,10 +19,10 @@ std::optional<std::string> StudySummary::add(const std::string& file, const RunR
     earliest_ = earliest_ ? std::min(*earliest_, *saved) : *saved;
     latest_ = latest_ ? std::max(*latest_, *saved) : *saved;
   }
-  std::vector<int> off = items_off_the_legend(record.answers);
+  std::vector<int> off = items_out_of_range(record.answers);
   if (record.stopped || !off.empty()) {
     ended_early_ += record.stopped ? 1 : 0;
-    off_the_legend_ += off.empty() ? 0 : 1;
+    out_of_range_ += off.empty() ? 0 : 1;
     set_aside_.push_back({file,
                           record.stopped ? std::optional<int>(record.stopped->item) : std::nullopt,
                           std::move(off)});

@@ -70,7 +70,7 @@ class StudySummary {
   std::int64_t records() const { return records_; }
   std::int64_t complete() const { return complete_; }
   std::int64_t ended_early() const { return ended_early_; }
-  std::int64_t off_the_legend() const { return off_the_legend_; }
+  std::int64_t out_of_range() const { return out_of_range_; }
   const std::vector<SetAside>& set_aside() const { return set_aside_; }
   const std::vector<ReadTwice>& read_twice() const { return read_twice_; }
   /// Every file and name given that held no record, in the order they were told.
@@ -95,7 +95,7 @@ class StudySummary {
   std::int64_t records_ = 0;
   std::int64_t complete_ = 0;
   std::int64_t ended_early_ = 0;
-  std::int64_t off_the_legend_ = 0;
+  std::int64_t out_of_range_ = 0;
   std::vector<SetAside> set_aside_;
   std::vector<ReadTwice> read_twice_;
   std::vector<NotCounted> not_counted_;

@@ -1,5 +1,5 @@
-// Each system's one try at what the face tries again for as long as the platform waits for a
-// share: the face's function of the same name, without the wait.
+// Each system's one try at what a public function tries again for as long as the platform waits
+// for a share: that function of the same name, without the wait.
 #pragma once
 
 #include <cstddef>

@@ -116,7 +116,7 @@ std::error_code open_in_place(const Target& target, WrittenFile& file);
 std::error_code hold_in_place(const WrittenFile& file);
 
 /// Makes sure the file system has room for `size` bytes of the new file before anything of the
-/// earlier one is overwritten. Where it cannot set room aside, a new file is filled to that size
+/// earlier one is overwritten. Where it cannot reserve space, a new file is filled to that size
 /// instead; a file written in place then goes ahead as it is.
 std::error_code reserve(WrittenFile& file, std::uint64_t size);
 

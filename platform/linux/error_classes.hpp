@@ -1,4 +1,5 @@
-// The answers the save meets on Linux, each kind named once, with the file systems that give it:
+// Error codes on Linux grouped by what they mean to a save, each group named once, with the file
+// systems that give them:
 // every place that takes a failure for something other than a failure asks one of these.
 #pragma once
 

@@ -15,7 +15,7 @@
 namespace vesk42::file_system {
 namespace {
 
-// Whether the file system has no way to set room aside, however it says so: fusefat says
+// Whether the file system has no way to reserve space, however it says so: fusefat says
 // "operation not permitted", which a file this user may write gives for nothing else here.
 bool cannot_reserve() {
   return unsupported(errno) || not_taken(errno) || not_permitted(errno);
@@ -34,7 +34,7 @@ std::error_code room_beyond(int fd, std::uint64_t size) {
   return free < size ? error_of(ENOSPC) : std::error_code{};
 }
 
-/// The failure of a write that set room aside, as the reader should hear it: a share whose
+/// The failure of a write that reserved space, as the reader should hear it: a share whose
 /// protocol has no word for a full disk (SFTP) answers an I/O error, which its volume's free room
 /// shows to be one.
 std::error_code room_failure(int fd, std::uint64_t size) {
@@ -61,8 +61,8 @@ std::error_code reserve(WrittenFile& file, std::uint64_t size) {
   const int flags = ::fcntl(file.fd, F_GETFL);
   const off_t start =
       flags >= 0 && (flags & O_APPEND) != 0 ? status.st_size : ::lseek(file.fd, 0, SEEK_CUR);
-  // A file-size limit (ulimit -f) would stop the write where the room ends; setting room aside
-  // beyond the end is not held to it, so it is asked directly.
+  // A file-size limit (ulimit -f) would stop the write where the reserved space ends; reserving
+  // space beyond the end is not held to it, so it is asked directly.
   rlimit limit{};
   if (::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
       static_cast<std::uint64_t>(std::max<off_t>(start, 0)) + size > limit.rlim_cur) {

@@ -1,4 +1,5 @@
-// The answers the save meets on Windows, each kind named once: every place that takes a failure
+// Error codes on Windows grouped by what they mean to a save, each group named once: every place
+// that takes a failure
 // for something other than a failure asks one of these.
 #pragma once
 

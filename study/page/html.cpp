@@ -52,7 +52,7 @@ std::string fixed(double value, int decimals) {
   return text;
 }
 
-std::string whole(std::int64_t value) {
+std::string integer(std::int64_t value) {
   std::string text;
   append_decimal(text, value);
   return text;

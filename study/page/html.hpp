@@ -17,7 +17,7 @@ std::string escaped(std::string_view text);
 std::string fixed(double value, int decimals);
 
 /// A whole number in plain decimal.
-std::string whole(std::int64_t value);
+std::string integer(std::int64_t value);
 
 /// `part` as a percentage of `total` with one decimal ("12.5 %"), or a dash where there is none.
 std::string percent_of(std::int64_t part, std::int64_t total);

@@ -9,7 +9,7 @@ namespace {
 std::string items(const std::vector<int>& numbers) {
   std::string text;
   for (const int number : numbers) {
-    text += (text.empty() ? "Q" : " Q") + html::whole(number);
+    text += (text.empty() ? "Q" : " Q") + html::integer(number);
   }
   return text;
 }
@@ -42,7 +42,7 @@ void list(std::string& page, std::string_view kind, const std::string& caption,
     }
   }
   if (listed == 0) {
-    page += "<tr><td colspan='" + html::whole(static_cast<std::int64_t>(columns.size()) + 1) +
+    page += "<tr><td colspan='" + html::integer(static_cast<std::int64_t>(columns.size()) + 1) +
             "'>none</td></tr>\n";
   }
   page += "</tbody>\n</table>\n";
@@ -59,19 +59,19 @@ void write_files(std::string& page, const StudySummary& summary) {
   const auto named = [](bool any, std::string text) {
     return any ? std::vector<std::string>{std::move(text)} : std::vector<std::string>{};
   };
-  list(page, "set-aside", "Ended early (" + html::whole(summary.ended_early()) + ")",
+  list(page, "set-aside", "Ended early (" + html::integer(summary.ended_early()) + ")",
        {"Stopped at"}, summary.set_aside(), [&](const SetAside& record) {
          return named(record.stopped_at.has_value(),
-                      "Q" + html::whole(record.stopped_at.value_or(0)));
+                      "Q" + html::integer(record.stopped_at.value_or(0)));
        });
   list(page, "set-aside",
-       "With answers outside 0 to 3 (" + html::whole(summary.off_the_legend()) + ")", {"Items"},
+       "With answers outside 0 to 3 (" + html::integer(summary.out_of_range()) + ")", {"Items"},
        summary.set_aside(), [&](const SetAside& record) {
          return named(!record.out_of_range.empty(), items(record.out_of_range));
        });
   list(page, "read-twice",
        "Read twice, counted once (" +
-           html::whole(static_cast<std::int64_t>(summary.read_twice().size())) + ")",
+           html::integer(static_cast<std::int64_t>(summary.read_twice().size())) + ")",
        {"Same record as"}, summary.read_twice(), [&](const ReadTwice& copy) {
          return std::vector<std::string>{html::file_name(copy.first)};
        });
@@ -84,7 +84,7 @@ void write_files(std::string& page, const StudySummary& summary) {
       "of the study’s.</p>\n";
   list(page, "not-counted",
        "Files and names with no record (" +
-           html::whole(static_cast<std::int64_t>(summary.not_counted().size())) + ")",
+           html::integer(static_cast<std::int64_t>(summary.not_counted().size())) + ")",
        {"What it was", "Why"}, summary.not_counted(), [&](const NotCounted& file) {
          return std::vector<std::string>{file.fault ? "could not be read" : "left out",
                                          html::escaped(file.reason)};

@@ -38,7 +38,7 @@ void what_was_read(std::string& page, const StudySummary& summary) {
     page += (i == 0 ? "" : ", ") + html::file_name(given[i]);
   }
   if (given.size() > kNamesListed) {
-    page += ", and " + html::whole(static_cast<std::int64_t>(given.size() - kNamesListed)) +
+    page += ", and " + html::integer(static_cast<std::int64_t>(given.size() - kNamesListed)) +
             " more names given";
   }
   if (given.empty()) {
@@ -61,7 +61,7 @@ std::string alpha_interval(const Estimate& alpha, std::int64_t n, Scale scale) {
 
 void overview_table(std::string& page, const StudySummary& summary) {
   const std::int64_t n = summary.complete();
-  page += "<table class='scales'>\n<caption>The three scales over the " + html::whole(n) +
+  page += "<table class='scales'>\n<caption>The three scales over the " + html::integer(n) +
           " complete records</caption>\n<thead><tr><th scope='col'>Figure</th>";
   for (const Scale scale : kResultOrder) {
     page += "<th scope='col'>" + std::string(name_of(scale)) + "</th>";
@@ -84,7 +84,7 @@ void overview_table(std::string& page, const StudySummary& summary) {
       return s ? html::fixed((*s).*part, 2) : none;
     };
   };
-  across("Complete records (N)", [&](Scale) { return html::whole(n); });
+  across("Complete records (N)", [&](Scale) { return html::integer(n); });
   across("Mean", of_spread(&Spread::mean));
   across("Standard deviation (n − 1)", [&](Scale scale) {
     const std::optional<Spread> s = spread(scale);
@@ -96,7 +96,7 @@ void overview_table(std::string& page, const StudySummary& summary) {
   for (std::size_t band = 0; band < kBandCount; ++band) {
     across(name_of(static_cast<Band>(band)), [&](Scale scale) {
       const std::int64_t records = summary.figures(scale).bands[band];
-      return html::whole(records) + " (" + html::percent_of(records, n) + ")";
+      return html::integer(records) + " (" + html::percent_of(records, n) + ")";
     });
   }
   across("Cronbach’s alpha",
@@ -117,9 +117,9 @@ void shares(std::string& page, const StudySummary& summary) {
   page +=
       "<figure class='shares'>\n<svg class='shares' role='img' aria-labelledby='shares-title' "
       "width='" +
-      html::whole(width) + "' height='" + html::whole(height) + "' viewBox='0 0 " +
-      html::whole(width) + " " + html::whole(height) + "'>\n<title id='shares-title'>";
-  page += "Each scale’s bands as shares of the " + html::whole(n) + " complete records:";
+      html::integer(width) + "' height='" + html::integer(height) + "' viewBox='0 0 " +
+      html::integer(width) + " " + html::integer(height) + "'>\n<title id='shares-title'>";
+  page += "Each scale’s bands as shares of the " + html::integer(n) + " complete records:";
   for (const Scale scale : kResultOrder) {
     page += std::string(scale == kResultOrder.front() ? " " : "; ") + std::string(name_of(scale));
     for (std::size_t band = 0; band < kBandCount; ++band) {
@@ -131,8 +131,8 @@ void shares(std::string& page, const StudySummary& summary) {
   for (std::size_t row = 0; row < kScaleCount; ++row) {
     const Scale scale = kResultOrder[row];
     const int top = static_cast<int>(row) * kRow;
-    page += "<text x='0' y='" + html::whole(top + kBaseline) + "'>" + std::string(name_of(scale)) +
-            "</text>\n";
+    page += "<text x='0' y='" + html::integer(top + kBaseline) + "'>" +
+            std::string(name_of(scale)) + "</text>\n";
     double from = kNameRoom;
     for (std::size_t band = 0; band < kBandCount; ++band) {
       const std::int64_t records = summary.figures(scale).bands[band];
@@ -140,21 +140,21 @@ void shares(std::string& page, const StudySummary& summary) {
                                    : static_cast<double>(kBarRoom) * static_cast<double>(records) /
                                          static_cast<double>(n);
       const std::string band_name(name_of(static_cast<Band>(band)));
-      const std::string share = html::whole(records) + " (" + html::percent_of(records, n) + ")";
+      const std::string share = html::integer(records) + " (" + html::percent_of(records, n) + ")";
       html::append(page, {"<rect class='share' data-scale='",
                           name_of(scale),
                           "' data-band='",
                           band_name,
                           "' data-records='",
-                          html::whole(records),
+                          html::integer(records),
                           "' x='",
                           html::fixed(from, 2),
                           "' y='",
-                          html::whole(top),
+                          html::integer(top),
                           "' width='",
                           html::fixed(length, 2),
                           "' height='",
-                          html::whole(kBarHeight),
+                          html::integer(kBarHeight),
                           "' fill='",
                           kBandColours[band],
                           "'><title>",
@@ -167,7 +167,7 @@ void shares(std::string& page, const StudySummary& summary) {
       if (length >= kLabelledShare) {
         html::append(
             page,
-            {"<text x='", html::fixed(from + 3, 2), "' y='", html::whole(top + kBaseline), "'>",
+            {"<text x='", html::fixed(from + 3, 2), "' y='", html::integer(top + kBaseline), "'>",
              html::fixed(100.0 * static_cast<double>(records) / static_cast<double>(n), 0),
              " %</text>\n"});
       }
@@ -178,10 +178,10 @@ void shares(std::string& page, const StudySummary& summary) {
   for (std::size_t band = 0; band < kBandCount; ++band) {
     const int x = kNameRoom + static_cast<int>(band % 2) * kLegendColumn;
     const int y = legend_top + static_cast<int>(band / 2) * kLegendRow;
-    page += "<rect x='" + html::whole(x) + "' y='" + html::whole(y) + "' width='" +
-            html::whole(kSwatch) + "' height='" + html::whole(kSwatch) + "' fill='" +
-            std::string(kBandColours[band]) + "'/><text x='" + html::whole(x + kSwatch + 4) +
-            "' y='" + html::whole(y + kSwatch - 1) + "'>" +
+    page += "<rect x='" + html::integer(x) + "' y='" + html::integer(y) + "' width='" +
+            html::integer(kSwatch) + "' height='" + html::integer(kSwatch) + "' fill='" +
+            std::string(kBandColours[band]) + "'/><text x='" + html::integer(x + kSwatch + 4) +
+            "' y='" + html::integer(y + kSwatch - 1) + "'>" +
             std::string(name_of(static_cast<Band>(band))) + "</text>\n";
   }
   page +=
@@ -205,30 +205,31 @@ void notes(std::string& page, const StudySummary& summary) {
           " interval of alpha is Feldt’s: (1 − alpha) / (1 − its estimate) follows the F "
           "distribution with N − 1 and (N − 1)(k − 1) degrees of freedom, where N is the "
           "complete records and k = " +
-          html::whole(kItemsPerScale) + " the items of a scale.</p>\n";
+          html::integer(kItemsPerScale) + " the items of a scale.</p>\n";
 }
 
 void files_read(std::string& page, const StudySummary& summary) {
   const auto read_twice = static_cast<std::int64_t>(summary.read_twice().size());
   const std::int64_t set_aside = summary.records() - summary.complete();
   page += "<table class='files'>\n<caption>What the files held</caption>\n<tbody>\n";
-  html::row(page, "Complete records", {html::whole(summary.complete())});
-  html::row(page, "Records set aside (a record may be both of these)", {html::whole(set_aside)});
+  html::row(page, "Complete records", {html::integer(summary.complete())});
+  html::row(page, "Records set aside (a record may be both of these)", {html::integer(set_aside)});
   html::row(page, "<span class='of-these'>of these, ended early</span>",
-            {html::whole(summary.ended_early())});
+            {html::integer(summary.ended_early())});
   html::row(page, "<span class='of-these'>of these, with answers outside 0 to 3</span>",
-            {html::whole(summary.off_the_legend())});
-  html::row(page, "Files whose record was counted already", {html::whole(read_twice)});
-  html::row(page, "Files and names that could not be read", {html::whole(summary.unread_count())});
-  html::row(page, "Files left out", {html::whole(summary.left_out_count())});
+            {html::integer(summary.out_of_range())});
+  html::row(page, "Files whose record was counted already", {html::integer(read_twice)});
+  html::row(page, "Files and names that could not be read",
+            {html::integer(summary.unread_count())});
+  html::row(page, "Files left out", {html::integer(summary.left_out_count())});
   // A run a respondent walked away from holds its number and saves nothing: no file, but a
   // person who started.
   if (summary.unsaved_runs() > 0) {
-    html::row(page, "Runs started that saved no record", {html::whole(summary.unsaved_runs())});
+    html::row(page, "Runs started that saved no record", {html::integer(summary.unsaved_runs())});
   }
   html::row(page, "In all",
-            {html::whole(summary.records() + read_twice +
-                         static_cast<std::int64_t>(summary.not_counted().size()))});
+            {html::integer(summary.records() + read_twice +
+                           static_cast<std::int64_t>(summary.not_counted().size()))});
   html::row(page, "Earliest saved", {html::utc_or_dash(summary.earliest_saved())});
   html::row(page, "Latest saved", {html::utc_or_dash(summary.latest_saved())});
   page += "</tbody>\n</table>\n";

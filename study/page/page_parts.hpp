@@ -22,7 +22,7 @@ void write_overview(std::string& page, const StudySummary& summary);
 /// One scale's details: its bands drawn, its scores' histogram, and each item's part in it.
 void write_scale(std::string& page, Scale scale, const StudySummary& summary);
 /// The scales' correlations with one another.
-void write_between(std::string& page, const StudySummary& summary);
+void write_correlations(std::string& page, const StudySummary& summary);
 /// The records set aside, the records read twice and every file that held no record.
 void write_files(std::string& page, const StudySummary& summary);
 /// Which items make each scale, each band's limits, and what is set aside.

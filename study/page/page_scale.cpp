@@ -51,12 +51,12 @@ void band_bars(std::string& page, Scale scale, const std::string& id, const Stud
   const int width = kBandNameRoom + kBarRoom + kCountRoom;
   const int height = static_cast<int>(kBandCount) * kBarRow + 2 * kBarTop;
   page += "<svg class='bands' role='img' aria-labelledby='" + id + "-bands-title' width='" +
-          html::whole(width) + "' height='" + html::whole(height) + "' viewBox='0 0 " +
-          html::whole(width) + " " + html::whole(height) + "'>\n<title id='" + id +
-          "-bands-title'>" + name + " bands of the " + html::whole(whole) + " complete records:";
+          html::integer(width) + "' height='" + html::integer(height) + "' viewBox='0 0 " +
+          html::integer(width) + " " + html::integer(height) + "'>\n<title id='" + id +
+          "-bands-title'>" + name + " bands of the " + html::integer(whole) + " complete records:";
   for (std::size_t band = 0; band < kBandCount; ++band) {
     page += std::string(band == 0 ? " " : ", ") + std::string(name_of(static_cast<Band>(band))) +
-            " " + html::whole(figures.bands[band]) + " (" +
+            " " + html::integer(figures.bands[band]) + " (" +
             html::percent_of(figures.bands[band], whole) + ")";
   }
   page += "</title>\n";
@@ -67,18 +67,18 @@ void band_bars(std::string& page, Scale scale, const std::string& id, const Stud
                               : static_cast<double>(kBarRoom) * static_cast<double>(records) /
                                     static_cast<double>(whole);
     const std::int64_t bar_top = static_cast<std::int64_t>(band) * kBarRow;
-    const std::string baseline = html::whole(bar_top + kBarBaseline);
+    const std::string baseline = html::integer(bar_top + kBarBaseline);
     const std::string band_name(name_of(static_cast<Band>(band)));
     page.append("<g class='bar'><text x='0' y='").append(baseline).append("'>").append(band_name);
     page.append("</text><rect class='band' data-band='").append(band_name);
-    page.append("' data-records='").append(html::whole(records));
-    page.append("' x='").append(html::whole(kBandNameRoom));
-    page.append("' y='").append(html::whole(bar_top + kBarTop));
+    page.append("' data-records='").append(html::integer(records));
+    page.append("' x='").append(html::integer(kBandNameRoom));
+    page.append("' y='").append(html::integer(bar_top + kBarTop));
     page.append("' width='").append(html::fixed(length, 2));
-    page.append("' height='").append(html::whole(kBarHeight));
+    page.append("' height='").append(html::integer(kBarHeight));
     page.append("' fill='").append(kBandColours[band]);
     page.append("'/><text x='").append(html::fixed(kBandNameRoom + kCountGap + length, 2));
-    page.append("' y='").append(baseline).append("'>").append(html::whole(records));
+    page.append("' y='").append(baseline).append("'>").append(html::integer(records));
     page.append(" (").append(html::percent_of(records, whole)).append(")</text></g>\n");
   }
   page += "</svg>\n</figure>\n";
@@ -120,11 +120,11 @@ void histogram(std::string& page, Scale scale, const std::string& id, const Stud
   page +=
       "<h3>Scores</h3>\n<figure class='histogram'>\n<svg class='histogram' role='img' "
       "aria-labelledby='" +
-      id + "-scores-title' width='" + html::whole(width) + "' height='" + html::whole(height) +
-      "' viewBox='0 0 " + html::whole(width) + " " + html::whole(height) + "'>\n<title id='" + id +
-      "-scores-title'>" + name + " scores of the complete records, from 0 to " +
-      html::whole(kTopScore) + ", each column the records at a score, the count axis from 0 to " +
-      html::whole(axis_top) +
+      id + "-scores-title' width='" + html::integer(width) + "' height='" + html::integer(height) +
+      "' viewBox='0 0 " + html::integer(width) + " " + html::integer(height) + "'>\n<title id='" +
+      id + "-scores-title'>" + name + " scores of the complete records, from 0 to " +
+      html::integer(kTopScore) + ", each column the records at a score, the count axis from 0 to " +
+      html::integer(axis_top) +
       "; the bands shaded behind the columns, each band's first "
       "score written below; the folded table below gives every count</title>\n";
   // The bands behind the columns, each from the gap before its first score to the gap after its
@@ -137,8 +137,8 @@ void histogram(std::string& page, Scale scale, const std::string& id, const Stud
             ? between_columns(static_cast<int>(first_score(scale, static_cast<Band>(i + 1))))
             : right;
     page += "<rect class='band-area' data-band='" + std::string(name_of(band)) + "' x='" +
-            html::whole(from) + "' y='" + html::whole(top) + "' width='" + html::whole(to - from) +
-            "' height='" + html::whole(kHistogramHeight) + "' fill='" +
+            html::integer(from) + "' y='" + html::integer(top) + "' width='" +
+            html::integer(to - from) + "' height='" + html::integer(kHistogramHeight) + "' fill='" +
             std::string(kBandColours[i]) + "' fill-opacity='0.14'/>\n";
   }
   // The count axis: a line, and a tick with its count at every step, with a faint line across.
@@ -147,31 +147,32 @@ void histogram(std::string& page, Scale scale, const std::string& id, const Stud
                                   static_cast<double>(axis_top);
     const std::string at = html::fixed(y, 2);
     html::append(page,
-                 {"<line class='tick' data-count='", html::whole(count), "' x1='",
-                  html::whole(left - kTickLength), "' y1='", at, "' x2='", html::whole(right),
+                 {"<line class='tick' data-count='", html::integer(count), "' x1='",
+                  html::integer(left - kTickLength), "' y1='", at, "' x2='", html::integer(right),
                   "' y2='", at, "'/><text class='count' text-anchor='end' x='",
-                  html::whole(left - kTickLength - kCountLabelGap), "' y='",
-                  html::fixed(y + kCountLabelDrop, 2), "'>", html::whole(count), "</text>\n"});
+                  html::integer(left - kTickLength - kCountLabelGap), "' y='",
+                  html::fixed(y + kCountLabelDrop, 2), "'>", html::integer(count), "</text>\n"});
   }
-  page += "<line class='axis' x1='" + html::whole(left) + "' y1='" + html::whole(top) + "' x2='" +
-          html::whole(left) + "' y2='" + html::whole(bottom) + "'/>\n";
+  page += "<line class='axis' x1='" + html::integer(left) + "' y1='" + html::integer(top) +
+          "' x2='" + html::integer(left) + "' y2='" + html::integer(bottom) + "'/>\n";
   page += "<text class='axis-name' x='0' y='" +
-          html::whole(top - kLimitLabelRise - kLimitLabelLift) + "'>records</text>\n";
+          html::integer(top - kLimitLabelRise - kLimitLabelLift) + "'>records</text>\n";
   for (int points = 0; points <= kTopScore; ++points) {
     const std::int64_t records = figures.histogram[static_cast<std::size_t>(points)];
     const double length = static_cast<double>(kHistogramHeight) * static_cast<double>(records) /
                           static_cast<double>(axis_top);
-    page += "<rect class='score' data-score='" + html::whole(points) + "' data-records='" +
-            html::whole(records) + "' x='" + html::whole(between_columns(points) + kColumnGap / 2) +
-            "' y='" + html::fixed(bottom - length, 2) + "' width='" +
-            html::whole(kColumnWidth - kColumnGap) + "' height='" + html::fixed(length, 2) +
+    page += "<rect class='score' data-score='" + html::integer(points) + "' data-records='" +
+            html::integer(records) + "' x='" +
+            html::integer(between_columns(points) + kColumnGap / 2) + "' y='" +
+            html::fixed(bottom - length, 2) + "' width='" +
+            html::integer(kColumnWidth - kColumnGap) + "' height='" + html::fixed(length, 2) +
             "' fill='#0072B2'/>\n";
   }
   // The scores written under the axis: where each band begins, and the top score.
   const auto score_label = [&](int points) {
     page += "<text class='score-label' text-anchor='middle' x='" +
-            html::whole(between_columns(points) + kColumnWidth / 2) + "' y='" +
-            html::whole(bottom + kAxisLabelDrop) + "'>" + html::whole(points) + "</text>\n";
+            html::integer(between_columns(points) + kColumnWidth / 2) + "' y='" +
+            html::integer(bottom + kAxisLabelDrop) + "'>" + html::integer(points) + "</text>\n";
   };
   for (std::size_t i = 0; i < kBandCount; ++i) {
     score_label(static_cast<int>(first_score(scale, static_cast<Band>(i))));
@@ -182,24 +183,25 @@ void histogram(std::string& page, Scale scale, const std::string& id, const Stud
     // of neighbouring limits on two heights, so that they never overlap.
     const auto band = static_cast<Band>(i);
     const Score from = first_score(scale, band);
-    const std::string x = "'" + html::whole(between_columns(static_cast<int>(from))) + "'";
+    const std::string x = "'" + html::integer(between_columns(static_cast<int>(from))) + "'";
     const int lift = static_cast<int>((i - 1) % 2) * kLimitLabelLift;
-    page += "<line class='limit' data-from='" + html::whole(from) + "' x1=" + x;
-    page += " y1='" + html::whole(top - kLimitOverhang - lift) + "' x2=" + x;
-    page += " y2='" + html::whole(bottom) + "'/><text x=" + x;
-    page += " y='" + html::whole(top - kLimitLabelRise - lift) + "'>" + std::string(name_of(band)) +
-            "</text>\n";
+    page += "<line class='limit' data-from='" + html::integer(from) + "' x1=" + x;
+    page += " y1='" + html::integer(top - kLimitOverhang - lift) + "' x2=" + x;
+    page += " y2='" + html::integer(bottom) + "'/><text x=" + x;
+    page += " y='" + html::integer(top - kLimitLabelRise - lift) + "'>" +
+            std::string(name_of(band)) + "</text>\n";
   }
   page += "</svg>\n</figure>\n";
 
   page += "<details>\n<summary>" + name +
-          " scores as a table: the complete records at each score, 0 to " + html::whole(kTopScore) +
+          " scores as a table: the complete records at each score, 0 to " +
+          html::integer(kTopScore) +
           ", and its band</summary>\n<table class='histogram'>\n<caption>" + name +
           " scores: records at each score</caption>\n<thead><tr><th scope='col'>Score</th>"
           "<th scope='col'>Records</th><th scope='col'>Band</th></tr></thead>\n<tbody>\n";
   for (int points = 0; points <= kTopScore; ++points) {
-    page += "<tr><th scope='row'>" + html::whole(points) + "</th><td class='number'>" +
-            html::whole(figures.histogram[static_cast<std::size_t>(points)]) + "</td><td>" +
+    page += "<tr><th scope='row'>" + html::integer(points) + "</th><td class='number'>" +
+            html::integer(figures.histogram[static_cast<std::size_t>(points)]) + "</td><td>" +
             std::string(name_of(classify(scale, points))) + "</td></tr>\n";
   }
   page += "</tbody>\n</table>\n</details>\n";
@@ -211,18 +213,19 @@ void items(std::string& page, Scale scale, const StudySummary& summary) {
   const std::string name(name_of(scale));
   page += "<h3>Items</h3>\n";
   if (n < kSteadyRecords) {
-    page += "<p class='caution'>Only " + html::whole(n) + " complete record" + (n == 1 ? "" : "s") +
+    page += "<p class='caution'>Only " + html::integer(n) + " complete record" +
+            (n == 1 ? "" : "s") +
             ": these item figures are unstable, as the caution above says.</p>\n";
   }
   page +=
       "<p>Each item’s mean and standard deviation (SD, n − 1); its corrected item–total r, "
       "its Pearson correlation with the sum of the scale’s other " +
-      html::whole(kItemsPerScale - 1) + " items, marked <span class='low'>low</span> below " +
+      html::integer(kItemsPerScale - 1) + " items, marked <span class='low'>low</span> below " +
       html::fixed(kLowItemCorrelation, 2) +
       ": an item that goes little with the rest of its scale in this sample; and the scale’s "
       "alpha over its other items, if it were left out (over all " +
-      html::whole(kItemsPerScale) + ": " + figure(alpha_of(n, figures), 3, scale) + ").</p>\n";
-  page += "<table class='items'>\n<caption>" + name + " items over the " + html::whole(n) +
+      html::integer(kItemsPerScale) + ": " + figure(alpha_of(n, figures), 3, scale) + ").</p>\n";
+  page += "<table class='items'>\n<caption>" + name + " items over the " + html::integer(n) +
           " complete records</caption>\n<thead><tr><th scope='col'>Item</th>"
           "<th scope='col'>Words</th><th scope='col'>Mean</th><th scope='col'>SD</th>"
           "<th scope='col'>Corrected item–total r</th><th scope='col'>Alpha if left out</th>"
@@ -237,7 +240,7 @@ void items(std::string& page, Scale scale, const StudySummary& summary) {
       with_rest += " <span class='low'>low</span>";
     }
     const std::string none = "none: no complete record";
-    page += "<tr><th scope='row'>Q" + html::whole(number) + "</th><td class='words'>" +
+    page += "<tr><th scope='row'>Q" + html::integer(number) + "</th><td class='words'>" +
             html::escaped(kItemBank[static_cast<std::size_t>(number - 1)].wording) +
             "</td><td class='number'>" + (n == 0 ? none : figure(item.mean, 2, scale, number)) +
             "</td><td class='number'>" +
@@ -253,7 +256,7 @@ void items(std::string& page, Scale scale, const StudySummary& summary) {
 void write_scale(std::string& page, Scale scale, const StudySummary& summary) {
   const std::string id = id_of(scale);
   page += "<section class='scale' id='" + id + "'>\n<h2>" + std::string(name_of(scale)) + "</h2>\n";
-  page += "<p>Over the " + html::whole(summary.complete()) +
+  page += "<p>Over the " + html::integer(summary.complete()) +
           " complete records; the records set aside are in none of these figures.</p>\n";
   band_bars(page, scale, id, summary);
   histogram(page, scale, id, summary);

@@ -9,15 +9,16 @@ void write_scoring_key(std::string& page) {
   page +=
       "<section id='scoring'>\n<h2>Scoring key</h2>\n<p>Each scale’s score is the sum of "
       "the answers to its " +
-      html::whole(kItemsPerScale) + " items, each " + html::whole(kLowestRating) + " to " +
-      html::whole(kHighestRating) + ", so " + html::whole(0) + " to " + html::whole(kTopScore) +
+      html::integer(kItemsPerScale) + " items, each " + html::integer(kLowestRating) + " to " +
+      html::integer(kHighestRating) + ", so " + html::integer(0) + " to " +
+      html::integer(kTopScore) +
       "; no item is reversed or weighted, and no item counts on two scales.</p>\n"
       "<table class='key'>\n<caption>The items of each scale</caption>\n<thead><tr>"
       "<th scope='col'>Scale</th><th scope='col'>Items</th></tr></thead>\n<tbody>\n";
   for (const Scale scale : kResultOrder) {
     std::string numbers;
     for (const int number : items_of(scale)) {
-      numbers += (numbers.empty() ? "Q" : ", Q") + html::whole(number);
+      numbers += (numbers.empty() ? "Q" : ", Q") + html::integer(number);
     }
     html::row(page, name_of(scale), {numbers}, false);
   }
@@ -34,7 +35,7 @@ void write_scoring_key(std::string& page) {
       const Score from = first_score(scale, static_cast<Band>(band));
       const Score to =
           band + 1 < kBandCount ? first_score(scale, static_cast<Band>(band + 1)) - 1 : kTopScore;
-      page += "<td class='number'>" + html::whole(from) + " to " + html::whole(to) + "</td>";
+      page += "<td class='number'>" + html::integer(from) + " to " + html::integer(to) + "</td>";
     }
     page += "</tr>\n";
   }
@@ -42,7 +43,7 @@ void write_scoring_key(std::string& page) {
       "</tbody>\n</table>\n<p>Set aside, and in no figure but the counts of the records: "
       "a record whose answers stopped early (the input ended, an answer was not a whole "
       "number, or a name was too large to hold) and a record with any answer outside " +
-      html::whole(kLowestRating) + " to " + html::whole(kHighestRating) +
+      html::integer(kLowestRating) + " to " + html::integer(kHighestRating) +
       ". Two files that hold the same record (the same names, date and answers) count "
       "once.</p>\n</section>\n";
 }

@@ -21,7 +21,7 @@ void write_summary_page(std::ostream& out, const StudySummary& summary) {
   page += page::kStyle;
   page += "</style>\n</head>\n<body>\n<main>\n<h1>VESK-42 study summary</h1>\n";
   page::write_overview(page, summary);
-  page::write_between(page, summary);
+  page::write_correlations(page, summary);
   for (const Scale scale : kResultOrder) {
     page::write_scale(page, scale, summary);
   }

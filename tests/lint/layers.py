@@ -62,7 +62,7 @@ def wrong_includes(name: str, layer: str, text: str) -> list:
     return wrong
 
 
-FACE_INCLUDE_INSIDE = "includes {}, which is inside the platform: the face shows none of it"
+FACE_INCLUDE_INSIDE = "includes {}, which is inside the platform: a public header shows none of it"
 ONE_SYSTEM_ONLY = re.compile(r"^// (Linux|Windows) only: ", re.MULTILINE)
 
 

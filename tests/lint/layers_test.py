@@ -32,7 +32,7 @@ PLANTS = [
     ("study/numerics/f_distribution.cpp", '#include "study/page/html.hpp"', "may not use"),
     ("study/summary.cpp", '#include "study/page/page_parts.hpp"', "may not use"),
     ("platform/standard_input.hpp", '#include "platform/internal/patience.hpp"',
-     "the face shows none of it"),
+     "a public header shows none of it"),
 ]
 # Files made in one half only, each of which the check must name: a step without its namesake.
 LONE_FILES = ["platform/linux/lonely_step.cpp", "platform/windows/lonely_step.cpp"]

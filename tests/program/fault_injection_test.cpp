@@ -286,7 +286,7 @@ std::vector<Injected> errors_for(const Call& call) {
       name == "ftruncate") {
     return {{"EIO", false}, {"ENOSPC", false}, {"EDQUOT", false}};
   }
-  // Setting room aside: a file system without the call has the new file filled instead.
+  // Reserving space: a file system without the call has the new file filled instead.
   if (name == "fallocate") {
     return {{"ENOSPC", false}, {"EDQUOT", false}, {"EOPNOTSUPP", true}};
   }

@@ -231,7 +231,7 @@ TEST_P(OnFileSystem, AFullVolumeRefusesTheRunBeforeTheFirstQuestionAndKeepsTheEa
       "for pass in 1 2 3 4; do dd if=/dev/zero of=$MNT/filler$pass bs=4k 2>/dev/null; sync; "
       "done",
       scratch_.path());
-  // The check before the first question sets room aside for a record, as the save does.
+  // The check before the first question reserves space for a record, as the save does.
   expect_refused(save(), "No space left on device", Refused::before_the_first_question);
 }
 
@@ -567,7 +567,7 @@ TEST_P(OnFileSystem, ARecordSavedUnderTheSameNameWhileTheSaveNamesItsFileIsKept)
 
 TEST_P(OnFileSystem, ANameTakenDuringTheCheckIsReplacedByTheDefaultRun) {
   VESK42_REQUIRE(found_on_path("strace"), "strace");
-  // Another program makes the usual file while the check sets room aside for the new one: the
+  // Another program makes the usual file while the check reserves space for the new one: the
   // check has found the name free and tries nothing more under it, and the default run, which
   // replaces the usual file, goes on to the end and saves.
   const fs::path trace = scratch_.path() / "trace";

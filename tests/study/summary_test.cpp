@@ -62,7 +62,7 @@ TEST(StudySummary, RecordsSetAsideAreInNoFigure) {
   EXPECT_EQ(summary.records(), 3);
   EXPECT_EQ(summary.complete(), 1);
   EXPECT_EQ(summary.ended_early(), 1);
-  EXPECT_EQ(summary.off_the_legend(), 1);
+  EXPECT_EQ(summary.out_of_range(), 1);
   EXPECT_EQ(summary.figures(Scale::Depression).histogram[14], 1);
   EXPECT_EQ(summary.figures(Scale::Depression).sum, 14);
   EXPECT_EQ(summary.figures(Scale::Depression).item_products[0], 14);

@@ -16,9 +16,9 @@ std::string figure(const Estimate& estimate, int decimals, Scale scale, int item
     case Unknown::scores_never_vary:
       return "none: every complete record has the same " + std::string(name_of(scale)) + " score";
     case Unknown::answers_never_vary:
-      return "none: every complete record answers Q" + html::whole(item) + " alike";
+      return "none: every complete record answers Q" + html::integer(item) + " alike";
     case Unknown::rest_never_varies:
-      return "none: the scale’s other " + html::whole(kItemsPerScale - 1) +
+      return "none: the scale’s other " + html::integer(kItemsPerScale - 1) +
              " items add up to the same in every complete record";
   }
   return "none";
@@ -28,8 +28,8 @@ std::string small_study_caution(std::int64_t complete) {
   if (complete >= kSteadyRecords) {
     return {};
   }
-  return "<p class='caution'>Only " + html::whole(complete) + " complete record" +
-         (complete == 1 ? "" : "s") + ": below " + html::whole(kSteadyRecords) +
+  return "<p class='caution'>Only " + html::integer(complete) + " complete record" +
+         (complete == 1 ? "" : "s") + ": below " + html::integer(kSteadyRecords) +
          ", Cronbach’s alpha, its interval and the item figures are unstable and may change "
          "much with every record added. Read them with caution.</p>\n";
 }

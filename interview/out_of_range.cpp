@@ -1,15 +1,15 @@
-// The line that names the answers outside the legend.
-#include "interview/off_legend.hpp"
+// The line that names the answers outside 0 to 3.
+#include "interview/out_of_range.hpp"
 
 #include "questionnaire/answer_legend.hpp"
 #include "text/decimal.hpp"
 
 namespace vesk42 {
 
-std::optional<std::string> describe_off_legend(const Answers& answers,
-                                               const std::optional<EarlyEnd>& stopped) {
+std::optional<std::string> describe_out_of_range(const Answers& answers,
+                                                 const std::optional<EarlyEnd>& stopped) {
   std::string line;
-  for (const int item : items_off_the_legend(answers)) {
+  for (const int item : items_out_of_range(answers)) {
     if (stopped && stopped->why == StopReason::beyond_32_bits && stopped->item == item) {
       continue;
     }

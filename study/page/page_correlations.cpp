@@ -4,12 +4,12 @@
 
 namespace vesk42::page {
 
-void write_between(std::string& page, const StudySummary& summary) {
+void write_correlations(std::string& page, const StudySummary& summary) {
   const std::int64_t n = summary.complete();
   page +=
       "<section id='between'>\n<h2>Between the scales</h2>\n<table class='correlations'>\n"
       "<caption>Pearson correlations of the scale scores over the " +
-      html::whole(n) +
+      html::integer(n) +
       " complete records</caption>\n<thead><tr><th scope='col'>Scales</th>"
       "<th scope='col'>r</th></tr></thead>\n<tbody>\n";
   const auto never_varies = [&](Scale scale) {
