@@ -75,24 +75,105 @@ std::string utc_or_dash(std::optional<std::int64_t> seconds) {
 }
 
 std::string file_name(std::string_view name) {
-  return "<span class='file'>" + escaped(shown_name(name)) + "</span>";
+  std::string span;
+  element(span, "span", {{"class", "file"}}, escaped(shown_name(name)));
+  return span;
 }
 
-void append(std::string& page, std::initializer_list<std::string_view> parts) {
-  for (const std::string_view part : parts) {
-    page += part;
+namespace {
+
+void start_tag(std::string& page, std::string_view name, Attributes attributes) {
+  page += '<';
+  page += name;
+  for (const Attribute& attribute : attributes) {
+    page += ' ';
+    page += attribute.name;
+    page += "='";
+    page += escaped(attribute.value);
+    page += '\'';
   }
 }
 
-void row(std::string& page, std::string_view head, std::initializer_list<std::string> cells,
+}  // namespace
+
+void open(std::string& page, std::string_view name, Attributes attributes) {
+  start_tag(page, name, attributes);
+  page += '>';
+}
+
+void close(std::string& page, std::string_view name) {
+  page += "</";
+  page += name;
+  page += '>';
+}
+
+void empty(std::string& page, std::string_view name, Attributes attributes) {
+  start_tag(page, name, attributes);
+  page += "/>";
+}
+
+void element(std::string& page, std::string_view name, Attributes attributes,
+             std::string_view content) {
+  open(page, name, attributes);
+  page += content;
+  close(page, name);
+}
+
+void line(std::string& page, std::string_view name, Attributes attributes,
+          std::string_view content) {
+  element(page, name, attributes, content);
+  page += '\n';
+}
+
+void section(std::string& page, Attributes attributes, std::string_view heading) {
+  open(page, "section", attributes);
+  page += '\n';
+  line(page, "h2", {}, heading);
+}
+
+void table(std::string& page, std::string_view kind, std::string_view caption,
+           const std::vector<std::string>& columns) {
+  open(page, "table", {{"class", std::string(kind)}});
+  page += '\n';
+  line(page, "caption", {}, caption);
+  if (!columns.empty()) {
+    page += "<thead><tr>";
+    for (const std::string& column : columns) {
+      element(page, "th", {{"scope", "col"}}, column);
+    }
+    page += "</tr></thead>\n";
+  }
+  page += "<tbody>\n";
+}
+
+void table_end(std::string& page) {
+  page += "</tbody>\n</table>\n";
+}
+
+void svg(std::string& page, std::string_view kind, const std::string& title_id, int width,
+         int height, std::string_view title) {
+  open(page, "svg",
+       {{"class", std::string(kind)},
+        {"role", "img"},
+        {"aria-labelledby", title_id},
+        {"width", integer(width)},
+        {"height", integer(height)},
+        {"viewBox", "0 0 " + integer(width) + " " + integer(height)}});
+  page += '\n';
+  element(page, "title", {{"id", title_id}}, title);
+  page += '\n';
+}
+
+void row(std::string& page, std::string_view head, const std::vector<std::string>& cells,
          bool numbers) {
-  page += "<tr><th scope='row'>";
-  page += head;
-  page += "</th>";
+  page += "<tr>";
+  element(page, "th", {{"scope", "row"}}, head);
   for (const std::string& cell : cells) {
-    page += numbers ? "<td class='number'>" : "<td>";
-    page += cell;
-    page += "</td>";
+    if (numbers) {
+      element(page, "td", {{"class", "number"}}, cell);
+    } else {
+      element(page, "td", {}, cell);
+    }
   }
   page += "</tr>\n";
 }

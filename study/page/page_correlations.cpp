@@ -6,12 +6,11 @@ namespace vesk42::page {
 
 void write_correlations(std::string& page, const StudySummary& summary) {
   const std::int64_t n = summary.complete();
-  page +=
-      "<section id='between'>\n<h2>Between the scales</h2>\n<table class='correlations'>\n"
-      "<caption>Pearson correlations of the scale scores over the " +
-      html::integer(n) +
-      " complete records</caption>\n<thead><tr><th scope='col'>Scales</th>"
-      "<th scope='col'>r</th></tr></thead>\n<tbody>\n";
+  html::section(page, {{"id", "between"}}, "Between the scales");
+  html::table(
+      page, "correlations",
+      "Pearson correlations of the scale scores over the " + html::integer(n) + " complete records",
+      {"Scales", "r"});
   const auto never_varies = [&](Scale scale) {
     const std::optional<Spread> spread = spread_of(n, summary.figures(scale));
     return spread && spread->standard_deviation.value == 0.0;
@@ -24,7 +23,8 @@ void write_correlations(std::string& page, const StudySummary& summary) {
     html::row(page, std::string(name_of(first)) + " and " + std::string(name_of(second)),
               {figure(r, 2, never_varies(first) ? first : second)});
   }
-  page += "</tbody>\n</table>\n</section>\n";
+  html::table_end(page);
+  page += "</section>\n";
 }
 
 }  // namespace vesk42::page

@@ -28,10 +28,13 @@ std::string small_study_caution(std::int64_t complete) {
   if (complete >= kSteadyRecords) {
     return {};
   }
-  return "<p class='caution'>Only " + html::integer(complete) + " complete record" +
-         (complete == 1 ? "" : "s") + ": below " + html::integer(kSteadyRecords) +
-         ", Cronbach’s alpha, its interval and the item figures are unstable and may change "
-         "much with every record added. Read them with caution.</p>\n";
+  std::string caution;
+  html::line(caution, "p", {{"class", "caution"}},
+             "Only " + html::integer(complete) + " complete record" + (complete == 1 ? "" : "s") +
+                 ": below " + html::integer(kSteadyRecords) +
+                 ", Cronbach’s alpha, its interval and the item figures are unstable and may "
+                 "change much with every record added. Read them with caution.");
+  return caution;
 }
 
 std::string id_of(Scale scale) {

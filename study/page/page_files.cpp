@@ -20,42 +20,39 @@ template <typename Entry, typename Pick>
 void list(std::string& page, std::string_view kind, const std::string& caption,
           std::initializer_list<std::string_view> columns, const std::vector<Entry>& entries,
           Pick&& pick) {
-  page += "<table class='";
-  page += kind;
-  page += "'>\n<caption>" + caption + "</caption>\n<thead><tr><th scope='col'>File</th>";
-  for (const std::string_view column : columns) {
-    page += "<th scope='col'>";
-    page += column;
-    page += "</th>";
-  }
-  page += "</tr></thead>\n<tbody>\n";
+  std::vector<std::string> heads{"File"};
+  heads.insert(heads.end(), columns.begin(), columns.end());
+  html::table(page, kind, caption, heads);
   int listed = 0;
   for (const Entry& entry : entries) {
     const std::vector<std::string> cells = pick(entry);
     if (!cells.empty()) {
-      page += "<tr><td>" + html::file_name(entry.file) + "</td>";
+      page += "<tr>";
+      html::element(page, "td", {}, html::file_name(entry.file));
       for (const std::string& cell : cells) {
-        page += "<td>" + cell + "</td>";
+        html::element(page, "td", {}, cell);
       }
       page += "</tr>\n";
       ++listed;
     }
   }
   if (listed == 0) {
-    page += "<tr><td colspan='" + html::integer(static_cast<std::int64_t>(columns.size()) + 1) +
-            "'>none</td></tr>\n";
+    page += "<tr>";
+    html::element(page, "td", {{"colspan", html::integer(static_cast<std::int64_t>(heads.size()))}},
+                  "none");
+    page += "</tr>\n";
   }
-  page += "</tbody>\n</table>\n";
+  html::table_end(page);
 }
 
 }  // namespace
 
 void write_files(std::string& page, const StudySummary& summary) {
-  page +=
-      "<section id='set-aside'>\n<h2>Records set aside</h2>\n"
-      "<p>Records that ended early, or hold answers outside 0 to 3, are counted apart: never "
-      "in the bands, the histograms, alpha or the correlations. A record may be both. A file "
-      "that holds a record read already from another file counts once, as that file.</p>\n";
+  html::section(page, {{"id", "set-aside"}}, "Records set aside");
+  html::line(page, "p", {},
+             "Records that ended early, or hold answers outside 0 to 3, are counted apart: never "
+             "in the bands, the histograms, alpha or the correlations. A record may be both. A "
+             "file that holds a record read already from another file counts once, as that file.");
   const auto named = [](bool any, std::string text) {
     return any ? std::vector<std::string>{std::move(text)} : std::vector<std::string>{};
   };
@@ -77,11 +74,11 @@ void write_files(std::string& page, const StudySummary& summary) {
        });
   page += "</section>\n";
 
-  page +=
-      "<section id='not-counted'>\n<h2>Files not counted</h2>\n"
-      "<p>Every file and name given that held no record, as the standard error told it: "
-      "those that could not be read (the exit status is 1), and those left out as no fault "
-      "of the study’s.</p>\n";
+  html::section(page, {{"id", "not-counted"}}, "Files not counted");
+  html::line(page, "p", {},
+             "Every file and name given that held no record, as the standard error told it: "
+             "those that could not be read (the exit status is 1), and those left out as no "
+             "fault of the study’s.");
   list(page, "not-counted",
        "Files and names with no record (" +
            html::integer(static_cast<std::int64_t>(summary.not_counted().size())) + ")",

@@ -1,5 +1,6 @@
 // The page's first part: what was read, one table setting the three scales side by side, their
 // bands' shares drawn as 100 % bars, and how the files read add up.
+#include <algorithm>
 #include <optional>
 
 #include "study/page/html.hpp"
@@ -32,19 +33,20 @@ constexpr int kLegendColumn = 110;
 }  // namespace geometry
 
 void what_was_read(std::string& page, const StudySummary& summary) {
-  page += "<p class='read'>Read: ";
+  std::string read = "Read: ";
   const std::vector<std::string>& given = summary.given();
   for (std::size_t i = 0; i < given.size() && i < kNamesListed; ++i) {
-    page += (i == 0 ? "" : ", ") + html::file_name(given[i]);
+    read += (i == 0 ? "" : ", ") + html::file_name(given[i]);
   }
   if (given.size() > kNamesListed) {
-    page += ", and " + html::integer(static_cast<std::int64_t>(given.size() - kNamesListed)) +
+    read += ", and " + html::integer(static_cast<std::int64_t>(given.size() - kNamesListed)) +
             " more names given";
   }
   if (given.empty()) {
-    page += "nothing";
+    read += "nothing";
   }
-  page += ". No respondent is named here: each record goes by the name of its file only.</p>\n";
+  read += ". No respondent is named here: each record goes by the name of its file only.";
+  html::line(page, "p", {{"class", "read"}}, read);
 }
 
 std::string alpha_interval(const Estimate& alpha, std::int64_t n, Scale scale) {
@@ -61,20 +63,15 @@ std::string alpha_interval(const Estimate& alpha, std::int64_t n, Scale scale) {
 
 void overview_table(std::string& page, const StudySummary& summary) {
   const std::int64_t n = summary.complete();
-  page += "<table class='scales'>\n<caption>The three scales over the " + html::integer(n) +
-          " complete records</caption>\n<thead><tr><th scope='col'>Figure</th>";
-  for (const Scale scale : kResultOrder) {
-    page += "<th scope='col'>" + std::string(name_of(scale)) + "</th>";
-  }
-  page += "</tr></thead>\n<tbody>\n";
+  std::vector<std::string> columns(kResultOrder.size() + 1, "Figure");
+  std::ranges::transform(kResultOrder, columns.begin() + 1,
+                         [](Scale scale) { return std::string(name_of(scale)); });
+  html::table(page, "scales", "The three scales over the " + html::integer(n) + " complete records",
+              columns);
   const auto across = [&](std::string_view head, auto&& cell) {
-    page += "<tr><th scope='row'>";
-    page += head;
-    page += "</th>";
-    for (const Scale scale : kResultOrder) {
-      page += "<td class='number'>" + cell(scale) + "</td>";
-    }
-    page += "</tr>\n";
+    std::vector<std::string> cells(kResultOrder.size());
+    std::ranges::transform(kResultOrder, cells.begin(), cell);
+    html::row(page, head, cells);
   };
   const auto spread = [&](Scale scale) { return spread_of(n, summary.figures(scale)); };
   const std::string none = "none: no complete record";
@@ -104,35 +101,59 @@ void overview_table(std::string& page, const StudySummary& summary) {
   across(std::string(kLevelName) + " interval of alpha (Feldt)", [&](Scale scale) {
     return alpha_interval(alpha_of(n, summary.figures(scale)), n, scale);
   });
-  page += "</tbody>\n</table>\n";
+  html::table_end(page);
+}
+
+/// The words of the chart of shares: every band's share of every scale.
+std::string shares_title(const StudySummary& summary) {
+  const std::int64_t n = summary.complete();
+  std::string title =
+      "Each scale’s bands as shares of the " + html::integer(n) + " complete records:";
+  for (const Scale scale : kResultOrder) {
+    title += std::string(scale == kResultOrder.front() ? " " : "; ") + std::string(name_of(scale));
+    for (std::size_t band = 0; band < kBandCount; ++band) {
+      title += std::string(band == 0 ? " " : ", ") + std::string(name_of(static_cast<Band>(band))) +
+               " " + html::percent_of(summary.figures(scale).bands[band], n);
+    }
+  }
+  return title;
+}
+
+/// The chart's legend, in the bands' order from left to right as the segments are, from
+/// `legend_top` down.
+void legend(std::string& page, int legend_top) {
+  using namespace geometry;
+  for (std::size_t band = 0; band < kBandCount; ++band) {
+    const int x = kNameRoom + static_cast<int>(band % 2) * kLegendColumn;
+    const int y = legend_top + static_cast<int>(band / 2) * kLegendRow;
+    html::empty(page, "rect",
+                {{"x", html::integer(x)},
+                 {"y", html::integer(y)},
+                 {"width", html::integer(kSwatch)},
+                 {"height", html::integer(kSwatch)},
+                 {"fill", std::string(kBandColours[band])}});
+    html::element(page, "text",
+                  {{"x", html::integer(x + kSwatch + 4)}, {"y", html::integer(y + kSwatch - 1)}},
+                  name_of(static_cast<Band>(band)));
+    page += '\n';
+  }
 }
 
 /// The three scales' bands as bars of 100 % each, one segment a band, in the bands' order.
 void shares(std::string& page, const StudySummary& summary) {
   using namespace geometry;
   const std::int64_t n = summary.complete();
-  const int width = kNameRoom + kBarRoom + kRight;
   const int legend_top = static_cast<int>(kScaleCount) * kRow + kLegendTop;
-  const int height = legend_top + 3 * kLegendRow;
-  page +=
-      "<figure class='shares'>\n<svg class='shares' role='img' aria-labelledby='shares-title' "
-      "width='" +
-      html::integer(width) + "' height='" + html::integer(height) + "' viewBox='0 0 " +
-      html::integer(width) + " " + html::integer(height) + "'>\n<title id='shares-title'>";
-  page += "Each scale’s bands as shares of the " + html::integer(n) + " complete records:";
-  for (const Scale scale : kResultOrder) {
-    page += std::string(scale == kResultOrder.front() ? " " : "; ") + std::string(name_of(scale));
-    for (std::size_t band = 0; band < kBandCount; ++band) {
-      page += std::string(band == 0 ? " " : ", ") + std::string(name_of(static_cast<Band>(band))) +
-              " " + html::percent_of(summary.figures(scale).bands[band], n);
-    }
-  }
-  page += "</title>\n";
+  html::open(page, "figure", {{"class", "shares"}});
+  page += '\n';
+  html::svg(page, "shares", "shares-title", kNameRoom + kBarRoom + kRight,
+            legend_top + 3 * kLegendRow, shares_title(summary));
   for (std::size_t row = 0; row < kScaleCount; ++row) {
     const Scale scale = kResultOrder[row];
     const int top = static_cast<int>(row) * kRow;
-    page += "<text x='0' y='" + html::integer(top + kBaseline) + "'>" +
-            std::string(name_of(scale)) + "</text>\n";
+    html::element(page, "text", {{"x", "0"}, {"y", html::integer(top + kBaseline)}},
+                  name_of(scale));
+    page += '\n';
     double from = kNameRoom;
     for (std::size_t band = 0; band < kBandCount; ++band) {
       const std::int64_t records = summary.figures(scale).bands[band];
@@ -141,49 +162,31 @@ void shares(std::string& page, const StudySummary& summary) {
                                          static_cast<double>(n);
       const std::string band_name(name_of(static_cast<Band>(band)));
       const std::string share = html::integer(records) + " (" + html::percent_of(records, n) + ")";
-      html::append(page, {"<rect class='share' data-scale='",
-                          name_of(scale),
-                          "' data-band='",
-                          band_name,
-                          "' data-records='",
-                          html::integer(records),
-                          "' x='",
-                          html::fixed(from, 2),
-                          "' y='",
-                          html::integer(top),
-                          "' width='",
-                          html::fixed(length, 2),
-                          "' height='",
-                          html::integer(kBarHeight),
-                          "' fill='",
-                          kBandColours[band],
-                          "'><title>",
-                          name_of(scale),
-                          " ",
-                          band_name,
-                          ": ",
-                          share,
-                          "</title></rect>\n"});
+      html::element(
+          page, "rect",
+          {{"class", "share"},
+           {"data-scale", std::string(name_of(scale))},
+           {"data-band", band_name},
+           {"data-records", html::integer(records)},
+           {"x", html::fixed(from, 2)},
+           {"y", html::integer(top)},
+           {"width", html::fixed(length, 2)},
+           {"height", html::integer(kBarHeight)},
+           {"fill", std::string(kBandColours[band])}},
+          "<title>" +
+              std::string(name_of(scale)).append(" ").append(band_name).append(": ").append(share) +
+              "</title>");
+      page += '\n';
       if (length >= kLabelledShare) {
-        html::append(
-            page,
-            {"<text x='", html::fixed(from + 3, 2), "' y='", html::integer(top + kBaseline), "'>",
-             html::fixed(100.0 * static_cast<double>(records) / static_cast<double>(n), 0),
-             " %</text>\n"});
+        html::element(
+            page, "text", {{"x", html::fixed(from + 3, 2)}, {"y", html::integer(top + kBaseline)}},
+            html::fixed(100.0 * static_cast<double>(records) / static_cast<double>(n), 0) + " %");
+        page += '\n';
       }
       from += length;
     }
   }
-  // The legend, in the bands' order from left to right as the segments are.
-  for (std::size_t band = 0; band < kBandCount; ++band) {
-    const int x = kNameRoom + static_cast<int>(band % 2) * kLegendColumn;
-    const int y = legend_top + static_cast<int>(band / 2) * kLegendRow;
-    page += "<rect x='" + html::integer(x) + "' y='" + html::integer(y) + "' width='" +
-            html::integer(kSwatch) + "' height='" + html::integer(kSwatch) + "' fill='" +
-            std::string(kBandColours[band]) + "'/><text x='" + html::integer(x + kSwatch + 4) +
-            "' y='" + html::integer(y + kSwatch - 1) + "'>" +
-            std::string(name_of(static_cast<Band>(band))) + "</text>\n";
-  }
+  legend(page, legend_top);
   page +=
       "</svg>\n<figcaption>Bands of the complete records, each scale’s bar 100 %; from left "
       "to right Normal to Extremely Severe, in the legend’s order.</figcaption>\n"
@@ -196,27 +199,33 @@ void notes(std::string& page, const StudySummary& summary) {
   for (const Scale scale : kResultOrder) {
     const Estimate alpha = alpha_of(n, summary.figures(scale));
     if (alpha.value && *alpha.value < 0) {
-      page += "<p class='note'>" + std::string(name_of(scale)) + ": alpha is negative (" +
-              html::fixed(*alpha.value, 3) +
-              "): the scale’s items do not hang together in this sample.</p>\n";
+      html::line(page, "p", {{"class", "note"}},
+                 std::string(name_of(scale)) + ": alpha is negative (" +
+                     html::fixed(*alpha.value, 3) +
+                     "): the scale’s items do not hang together in this sample.");
     }
   }
-  page += "<p class='method'>The " + std::string(kLevelName) +
-          " interval of alpha is Feldt’s: (1 − alpha) / (1 − its estimate) follows the F "
-          "distribution with N − 1 and (N − 1)(k − 1) degrees of freedom, where N is the "
-          "complete records and k = " +
-          html::integer(kItemsPerScale) + " the items of a scale.</p>\n";
+  html::line(page, "p", {{"class", "method"}},
+             "The " + std::string(kLevelName) +
+                 " interval of alpha is Feldt’s: (1 − alpha) / (1 − its estimate) follows the F "
+                 "distribution with N − 1 and (N − 1)(k − 1) degrees of freedom, where N is the "
+                 "complete records and k = " +
+                 html::integer(kItemsPerScale) + " the items of a scale.");
 }
 
 void files_read(std::string& page, const StudySummary& summary) {
   const auto read_twice = static_cast<std::int64_t>(summary.read_twice().size());
   const std::int64_t set_aside = summary.records() - summary.complete();
-  page += "<table class='files'>\n<caption>What the files held</caption>\n<tbody>\n";
+  html::table(page, "files", "What the files held");
   html::row(page, "Complete records", {html::integer(summary.complete())});
   html::row(page, "Records set aside (a record may be both of these)", {html::integer(set_aside)});
-  html::row(page, "<span class='of-these'>of these, ended early</span>",
-            {html::integer(summary.ended_early())});
-  html::row(page, "<span class='of-these'>of these, with answers outside 0 to 3</span>",
+  const auto of_these = [](std::string_view words) {
+    std::string span;
+    html::element(span, "span", {{"class", "of-these"}}, words);
+    return span;
+  };
+  html::row(page, of_these("of these, ended early"), {html::integer(summary.ended_early())});
+  html::row(page, of_these("of these, with answers outside 0 to 3"),
             {html::integer(summary.out_of_range())});
   html::row(page, "Files whose record was counted already", {html::integer(read_twice)});
   html::row(page, "Files and names that could not be read",
@@ -232,14 +241,16 @@ void files_read(std::string& page, const StudySummary& summary) {
                            static_cast<std::int64_t>(summary.not_counted().size()))});
   html::row(page, "Earliest saved", {html::utc_or_dash(summary.earliest_saved())});
   html::row(page, "Latest saved", {html::utc_or_dash(summary.latest_saved())});
-  page += "</tbody>\n</table>\n";
+  html::table_end(page);
 }
 
 }  // namespace
 
 void write_overview(std::string& page, const StudySummary& summary) {
   what_was_read(page, summary);
-  page += "<section id='glance'>\n<h2>The study at a glance</h2>\n<div class='overview'>\n";
+  html::section(page, {{"id", "glance"}}, "The study at a glance");
+  html::open(page, "div", {{"class", "overview"}});
+  page += '\n';
   overview_table(page, summary);
   shares(page, summary);
   page += "</div>\n";

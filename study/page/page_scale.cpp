@@ -43,23 +43,21 @@ constexpr std::int64_t kMostTicks = 5;  ///< counts marked on the axis, at most,
 }  // namespace geometry
 
 void band_bars(std::string& page, Scale scale, const std::string& id, const StudySummary& summary) {
+  using namespace geometry;
   const ScaleFigures& figures = summary.figures(scale);
   const std::int64_t whole = summary.complete();
-  const std::string name(name_of(scale));
-  page += "<h3>Bands</h3>\n<figure class='bands'>\n";
-  using namespace geometry;
-  const int width = kBandNameRoom + kBarRoom + kCountRoom;
-  const int height = static_cast<int>(kBandCount) * kBarRow + 2 * kBarTop;
-  page += "<svg class='bands' role='img' aria-labelledby='" + id + "-bands-title' width='" +
-          html::integer(width) + "' height='" + html::integer(height) + "' viewBox='0 0 " +
-          html::integer(width) + " " + html::integer(height) + "'>\n<title id='" + id +
-          "-bands-title'>" + name + " bands of the " + html::integer(whole) + " complete records:";
+  html::line(page, "h3", {}, "Bands");
+  html::open(page, "figure", {{"class", "bands"}});
+  page += '\n';
+  std::string title =
+      std::string(name_of(scale)) + " bands of the " + html::integer(whole) + " complete records:";
   for (std::size_t band = 0; band < kBandCount; ++band) {
-    page += std::string(band == 0 ? " " : ", ") + std::string(name_of(static_cast<Band>(band))) +
-            " " + html::integer(figures.bands[band]) + " (" +
-            html::percent_of(figures.bands[band], whole) + ")";
+    title += std::string(band == 0 ? " " : ", ") + std::string(name_of(static_cast<Band>(band))) +
+             " " + html::integer(figures.bands[band]) + " (" +
+             html::percent_of(figures.bands[band], whole) + ")";
   }
-  page += "</title>\n";
+  html::svg(page, "bands", id + "-bands-title", kBandNameRoom + kBarRoom + kCountRoom,
+            static_cast<int>(kBandCount) * kBarRow + 2 * kBarTop, title);
   for (std::size_t band = 0; band < kBandCount; ++band) {
     const std::int64_t records = figures.bands[band];
     const double length = whole == 0
@@ -69,17 +67,22 @@ void band_bars(std::string& page, Scale scale, const std::string& id, const Stud
     const std::int64_t bar_top = static_cast<std::int64_t>(band) * kBarRow;
     const std::string baseline = html::integer(bar_top + kBarBaseline);
     const std::string band_name(name_of(static_cast<Band>(band)));
-    page.append("<g class='bar'><text x='0' y='").append(baseline).append("'>").append(band_name);
-    page.append("</text><rect class='band' data-band='").append(band_name);
-    page.append("' data-records='").append(html::integer(records));
-    page.append("' x='").append(html::integer(kBandNameRoom));
-    page.append("' y='").append(html::integer(bar_top + kBarTop));
-    page.append("' width='").append(html::fixed(length, 2));
-    page.append("' height='").append(html::integer(kBarHeight));
-    page.append("' fill='").append(kBandColours[band]);
-    page.append("'/><text x='").append(html::fixed(kBandNameRoom + kCountGap + length, 2));
-    page.append("' y='").append(baseline).append("'>").append(html::integer(records));
-    page.append(" (").append(html::percent_of(records, whole)).append(")</text></g>\n");
+    html::open(page, "g", {{"class", "bar"}});
+    html::element(page, "text", {{"x", "0"}, {"y", baseline}}, band_name);
+    html::empty(page, "rect",
+                {{"class", "band"},
+                 {"data-band", band_name},
+                 {"data-records", html::integer(records)},
+                 {"x", html::integer(kBandNameRoom)},
+                 {"y", html::integer(bar_top + kBarTop)},
+                 {"width", html::fixed(length, 2)},
+                 {"height", html::integer(kBarHeight)},
+                 {"fill", std::string(kBandColours[band])}});
+    html::element(page, "text",
+                  {{"x", html::fixed(kBandNameRoom + kCountGap + length, 2)}, {"y", baseline}},
+                  html::integer(records) + " (" + html::percent_of(records, whole) + ")");
+    html::close(page, "g");
+    page += '\n';
   }
   page += "</svg>\n</figure>\n";
 }
@@ -103,133 +106,207 @@ int between_columns(int score) {
   return geometry::kHistogramLeft + score * geometry::kColumnWidth;
 }
 
-void histogram(std::string& page, Scale scale, const std::string& id, const StudySummary& summary) {
-  using namespace geometry;
-  const ScaleFigures& figures = summary.figures(scale);
-  const std::string name(name_of(scale));
-  const std::int64_t highest =
-      std::max<std::int64_t>(1, *std::ranges::max_element(figures.histogram));
-  const std::int64_t step = tick_step(highest);
-  const std::int64_t axis_top = (highest + step - 1) / step * step;
-  const int left = kHistogramLeft;
-  const int top = kHistogramTop;
-  const int bottom = top + kHistogramHeight;
-  const int right = between_columns(kTopScore + 1);
-  const int width = right + kHistogramRight;
-  const int height = bottom + kHistogramBelow;
-  page +=
-      "<h3>Scores</h3>\n<figure class='histogram'>\n<svg class='histogram' role='img' "
-      "aria-labelledby='" +
-      id + "-scores-title' width='" + html::integer(width) + "' height='" + html::integer(height) +
-      "' viewBox='0 0 " + html::integer(width) + " " + html::integer(height) + "'>\n<title id='" +
-      id + "-scores-title'>" + name + " scores of the complete records, from 0 to " +
-      html::integer(kTopScore) + ", each column the records at a score, the count axis from 0 to " +
-      html::integer(axis_top) +
-      "; the bands shaded behind the columns, each band's first "
-      "score written below; the folded table below gives every count</title>\n";
-  // The bands behind the columns, each from the gap before its first score to the gap after its
-  // last: a limit never falls on a column.
+/// A histogram's frame: its count axis reaches `axis_top` in steps of `step`.
+struct Frame {
+  std::int64_t step;
+  std::int64_t axis_top;
+  int left = geometry::kHistogramLeft;
+  int top = geometry::kHistogramTop;
+  int bottom = geometry::kHistogramTop + geometry::kHistogramHeight;
+  int right = between_columns(kTopScore + 1);
+
+  /// The height of a column of `records`.
+  double length(std::int64_t records) const {
+    return static_cast<double>(geometry::kHistogramHeight) * static_cast<double>(records) /
+           static_cast<double>(axis_top);
+  }
+};
+
+/// The bands behind the columns, each from the gap before its first score to the gap after its
+/// last: a limit never falls on a column.
+void band_areas(std::string& page, Scale scale, const Frame& frame) {
   for (std::size_t i = 0; i < kBandCount; ++i) {
     const auto band = static_cast<Band>(i);
     const int from = between_columns(static_cast<int>(first_score(scale, band)));
     const int to =
         i + 1 < kBandCount
             ? between_columns(static_cast<int>(first_score(scale, static_cast<Band>(i + 1))))
-            : right;
-    page += "<rect class='band-area' data-band='" + std::string(name_of(band)) + "' x='" +
-            html::integer(from) + "' y='" + html::integer(top) + "' width='" +
-            html::integer(to - from) + "' height='" + html::integer(kHistogramHeight) + "' fill='" +
-            std::string(kBandColours[i]) + "' fill-opacity='0.14'/>\n";
+            : frame.right;
+    html::empty(page, "rect",
+                {{"class", "band-area"},
+                 {"data-band", std::string(name_of(band))},
+                 {"x", html::integer(from)},
+                 {"y", html::integer(frame.top)},
+                 {"width", html::integer(to - from)},
+                 {"height", html::integer(geometry::kHistogramHeight)},
+                 {"fill", std::string(kBandColours[i])},
+                 {"fill-opacity", "0.14"}});
+    page += '\n';
   }
-  // The count axis: a line, and a tick with its count at every step, with a faint line across.
-  for (std::int64_t count = 0; count <= axis_top; count += step) {
-    const double y = bottom - static_cast<double>(kHistogramHeight) * static_cast<double>(count) /
-                                  static_cast<double>(axis_top);
+}
+
+/// The count axis: a line, and a tick with its count at every step, with a faint line across.
+void count_axis(std::string& page, const Frame& frame) {
+  using namespace geometry;
+  for (std::int64_t count = 0; count <= frame.axis_top; count += frame.step) {
+    const double y = frame.bottom - frame.length(count);
     const std::string at = html::fixed(y, 2);
-    html::append(page,
-                 {"<line class='tick' data-count='", html::integer(count), "' x1='",
-                  html::integer(left - kTickLength), "' y1='", at, "' x2='", html::integer(right),
-                  "' y2='", at, "'/><text class='count' text-anchor='end' x='",
-                  html::integer(left - kTickLength - kCountLabelGap), "' y='",
-                  html::fixed(y + kCountLabelDrop, 2), "'>", html::integer(count), "</text>\n"});
+    html::empty(page, "line",
+                {{"class", "tick"},
+                 {"data-count", html::integer(count)},
+                 {"x1", html::integer(frame.left - kTickLength)},
+                 {"y1", at},
+                 {"x2", html::integer(frame.right)},
+                 {"y2", at}});
+    html::element(page, "text",
+                  {{"class", "count"},
+                   {"text-anchor", "end"},
+                   {"x", html::integer(frame.left - kTickLength - kCountLabelGap)},
+                   {"y", html::fixed(y + kCountLabelDrop, 2)}},
+                  html::integer(count));
+    page += '\n';
   }
-  page += "<line class='axis' x1='" + html::integer(left) + "' y1='" + html::integer(top) +
-          "' x2='" + html::integer(left) + "' y2='" + html::integer(bottom) + "'/>\n";
-  page += "<text class='axis-name' x='0' y='" +
-          html::integer(top - kLimitLabelRise - kLimitLabelLift) + "'>records</text>\n";
+  html::empty(page, "line",
+              {{"class", "axis"},
+               {"x1", html::integer(frame.left)},
+               {"y1", html::integer(frame.top)},
+               {"x2", html::integer(frame.left)},
+               {"y2", html::integer(frame.bottom)}});
+  page += '\n';
+  html::element(page, "text",
+                {{"class", "axis-name"},
+                 {"x", "0"},
+                 {"y", html::integer(frame.top - kLimitLabelRise - kLimitLabelLift)}},
+                "records");
+  page += '\n';
+}
+
+/// A column at every score, as tall as its records.
+void columns(std::string& page, const ScaleFigures& figures, const Frame& frame) {
+  using namespace geometry;
   for (int points = 0; points <= kTopScore; ++points) {
     const std::int64_t records = figures.histogram[static_cast<std::size_t>(points)];
-    const double length = static_cast<double>(kHistogramHeight) * static_cast<double>(records) /
-                          static_cast<double>(axis_top);
-    page += "<rect class='score' data-score='" + html::integer(points) + "' data-records='" +
-            html::integer(records) + "' x='" +
-            html::integer(between_columns(points) + kColumnGap / 2) + "' y='" +
-            html::fixed(bottom - length, 2) + "' width='" +
-            html::integer(kColumnWidth - kColumnGap) + "' height='" + html::fixed(length, 2) +
-            "' fill='#0072B2'/>\n";
+    const double length = frame.length(records);
+    html::empty(page, "rect",
+                {{"class", "score"},
+                 {"data-score", html::integer(points)},
+                 {"data-records", html::integer(records)},
+                 {"x", html::integer(between_columns(points) + kColumnGap / 2)},
+                 {"y", html::fixed(frame.bottom - length, 2)},
+                 {"width", html::integer(kColumnWidth - kColumnGap)},
+                 {"height", html::fixed(length, 2)},
+                 {"fill", "#0072B2"}});
+    page += '\n';
   }
-  // The scores written under the axis: where each band begins, and the top score.
+}
+
+/// The scores written under the axis (where each band begins, and the top score), and each
+/// band's limit: a line in the gap before its first score's column, its name above it, the
+/// names of neighbouring limits on two heights so that they never overlap.
+void score_axis(std::string& page, Scale scale, const Frame& frame) {
+  using namespace geometry;
   const auto score_label = [&](int points) {
-    page += "<text class='score-label' text-anchor='middle' x='" +
-            html::integer(between_columns(points) + kColumnWidth / 2) + "' y='" +
-            html::integer(bottom + kAxisLabelDrop) + "'>" + html::integer(points) + "</text>\n";
+    html::element(page, "text",
+                  {{"class", "score-label"},
+                   {"text-anchor", "middle"},
+                   {"x", html::integer(between_columns(points) + kColumnWidth / 2)},
+                   {"y", html::integer(frame.bottom + kAxisLabelDrop)}},
+                  html::integer(points));
+    page += '\n';
   };
   for (std::size_t i = 0; i < kBandCount; ++i) {
     score_label(static_cast<int>(first_score(scale, static_cast<Band>(i))));
   }
   score_label(kTopScore);
   for (std::size_t i = 1; i < kBandCount; ++i) {
-    // A band's line in the gap before its first score's column, its name above it; the names
-    // of neighbouring limits on two heights, so that they never overlap.
     const auto band = static_cast<Band>(i);
     const Score from = first_score(scale, band);
-    const std::string x = "'" + html::integer(between_columns(static_cast<int>(from))) + "'";
+    const std::string x = html::integer(between_columns(static_cast<int>(from)));
     const int lift = static_cast<int>((i - 1) % 2) * kLimitLabelLift;
-    page += "<line class='limit' data-from='" + html::integer(from) + "' x1=" + x;
-    page += " y1='" + html::integer(top - kLimitOverhang - lift) + "' x2=" + x;
-    page += " y2='" + html::integer(bottom) + "'/><text x=" + x;
-    page += " y='" + html::integer(top - kLimitLabelRise - lift) + "'>" +
-            std::string(name_of(band)) + "</text>\n";
+    html::empty(page, "line",
+                {{"class", "limit"},
+                 {"data-from", html::integer(from)},
+                 {"x1", x},
+                 {"y1", html::integer(frame.top - kLimitOverhang - lift)},
+                 {"x2", x},
+                 {"y2", html::integer(frame.bottom)}});
+    html::element(page, "text",
+                  {{"x", x}, {"y", html::integer(frame.top - kLimitLabelRise - lift)}},
+                  name_of(band));
+    page += '\n';
   }
-  page += "</svg>\n</figure>\n";
+}
 
-  page += "<details>\n<summary>" + name +
-          " scores as a table: the complete records at each score, 0 to " +
-          html::integer(kTopScore) +
-          ", and its band</summary>\n<table class='histogram'>\n<caption>" + name +
-          " scores: records at each score</caption>\n<thead><tr><th scope='col'>Score</th>"
-          "<th scope='col'>Records</th><th scope='col'>Band</th></tr></thead>\n<tbody>\n";
+/// The histogram's counts as a folded table.
+void histogram_table(std::string& page, Scale scale, const ScaleFigures& figures) {
+  const std::string name(name_of(scale));
+  page += "<details>\n";
+  html::line(page, "summary", {},
+             name + " scores as a table: the complete records at each score, 0 to " +
+                 html::integer(kTopScore) + ", and its band");
+  html::table(page, "histogram", name + " scores: records at each score",
+              {"Score", "Records", "Band"});
   for (int points = 0; points <= kTopScore; ++points) {
-    page += "<tr><th scope='row'>" + html::integer(points) + "</th><td class='number'>" +
-            html::integer(figures.histogram[static_cast<std::size_t>(points)]) + "</td><td>" +
-            std::string(name_of(classify(scale, points))) + "</td></tr>\n";
+    page += "<tr>";
+    html::element(page, "th", {{"scope", "row"}}, html::integer(points));
+    html::element(page, "td", {{"class", "number"}},
+                  html::integer(figures.histogram[static_cast<std::size_t>(points)]));
+    html::element(page, "td", {}, name_of(classify(scale, points)));
+    page += "</tr>\n";
   }
-  page += "</tbody>\n</table>\n</details>\n";
+  html::table_end(page);
+  page += "</details>\n";
+}
+
+void histogram(std::string& page, Scale scale, const std::string& id, const StudySummary& summary) {
+  using namespace geometry;
+  const ScaleFigures& figures = summary.figures(scale);
+  const std::int64_t highest =
+      std::max<std::int64_t>(1, *std::ranges::max_element(figures.histogram));
+  const std::int64_t step = tick_step(highest);
+  const Frame frame{step, (highest + step - 1) / step * step};
+  html::line(page, "h3", {}, "Scores");
+  html::open(page, "figure", {{"class", "histogram"}});
+  page += '\n';
+  html::svg(page, "histogram", id + "-scores-title", frame.right + kHistogramRight,
+            frame.bottom + kHistogramBelow,
+            std::string(name_of(scale)) + " scores of the complete records, from 0 to " +
+                html::integer(kTopScore) +
+                ", each column the records at a score, the count axis from 0 to " +
+                html::integer(frame.axis_top) +
+                "; the bands shaded behind the columns, each band's first score written below; "
+                "the folded table below gives every count");
+  band_areas(page, scale, frame);
+  count_axis(page, frame);
+  columns(page, figures, frame);
+  score_axis(page, scale, frame);
+  page += "</svg>\n</figure>\n";
+  histogram_table(page, scale, figures);
 }
 
 void items(std::string& page, Scale scale, const StudySummary& summary) {
   const std::int64_t n = summary.complete();
   const ScaleFigures& figures = summary.figures(scale);
   const std::string name(name_of(scale));
-  page += "<h3>Items</h3>\n";
+  html::line(page, "h3", {}, "Items");
   if (n < kSteadyRecords) {
-    page += "<p class='caution'>Only " + html::integer(n) + " complete record" +
-            (n == 1 ? "" : "s") +
-            ": these item figures are unstable, as the caution above says.</p>\n";
+    html::line(page, "p", {{"class", "caution"}},
+               "Only " + html::integer(n) + " complete record" + (n == 1 ? "" : "s") +
+                   ": these item figures are unstable, as the caution above says.");
   }
-  page +=
-      "<p>Each item’s mean and standard deviation (SD, n − 1); its corrected item–total r, "
-      "its Pearson correlation with the sum of the scale’s other " +
-      html::integer(kItemsPerScale - 1) + " items, marked <span class='low'>low</span> below " +
-      html::fixed(kLowItemCorrelation, 2) +
-      ": an item that goes little with the rest of its scale in this sample; and the scale’s "
-      "alpha over its other items, if it were left out (over all " +
-      html::integer(kItemsPerScale) + ": " + figure(alpha_of(n, figures), 3, scale) + ").</p>\n";
-  page += "<table class='items'>\n<caption>" + name + " items over the " + html::integer(n) +
-          " complete records</caption>\n<thead><tr><th scope='col'>Item</th>"
-          "<th scope='col'>Words</th><th scope='col'>Mean</th><th scope='col'>SD</th>"
-          "<th scope='col'>Corrected item–total r</th><th scope='col'>Alpha if left out</th>"
-          "</tr></thead>\n<tbody>\n";
+  std::string low;
+  html::element(low, "span", {{"class", "low"}}, "low");
+  html::line(page, "p", {},
+             "Each item’s mean and standard deviation (SD, n − 1); its corrected item–total r, "
+             "its Pearson correlation with the sum of the scale’s other " +
+                 html::integer(kItemsPerScale - 1) + " items, marked " + low + " below " +
+                 html::fixed(kLowItemCorrelation, 2) +
+                 ": an item that goes little with the rest of its scale in this sample; and the "
+                 "scale’s alpha over its other items, if it were left out (over all " +
+                 html::integer(kItemsPerScale) + ": " + figure(alpha_of(n, figures), 3, scale) +
+                 ").");
+  html::table(page, "items", name + " items over the " + html::integer(n) + " complete records",
+              {"Item", "Words", "Mean", "SD", "Corrected item–total r", "Alpha if left out"});
   const auto numbers = items_of(scale);
   for (std::size_t i = 0; i < numbers.size(); ++i) {
     const int number = numbers[i];
@@ -237,27 +314,33 @@ void items(std::string& page, Scale scale, const StudySummary& summary) {
     std::string with_rest = figure(item.corrected_correlation, 2, scale, number);
     if (item.corrected_correlation.value &&
         *item.corrected_correlation.value < kLowItemCorrelation) {
-      with_rest += " <span class='low'>low</span>";
+      with_rest += " " + low;
     }
     const std::string none = "none: no complete record";
-    page += "<tr><th scope='row'>Q" + html::integer(number) + "</th><td class='words'>" +
-            html::escaped(kItemBank[static_cast<std::size_t>(number - 1)].wording) +
-            "</td><td class='number'>" + (n == 0 ? none : figure(item.mean, 2, scale, number)) +
-            "</td><td class='number'>" +
-            (n == 0 ? none : figure(item.standard_deviation, 2, scale, number)) +
-            "</td><td class='number'>" + (n == 0 ? none : with_rest) + "</td><td class='number'>" +
-            (n == 0 ? none : figure(item.alpha_if_left_out, 3, scale, number)) + "</td></tr>\n";
+    page += "<tr>";
+    html::element(page, "th", {{"scope", "row"}}, "Q" + html::integer(number));
+    html::element(page, "td", {{"class", "words"}},
+                  html::escaped(kItemBank[static_cast<std::size_t>(number - 1)].wording));
+    for (const std::string& cell :
+         {n == 0 ? none : figure(item.mean, 2, scale, number),
+          n == 0 ? none : figure(item.standard_deviation, 2, scale, number),
+          n == 0 ? none : with_rest,
+          n == 0 ? none : figure(item.alpha_if_left_out, 3, scale, number)}) {
+      html::element(page, "td", {{"class", "number"}}, cell);
+    }
+    page += "</tr>\n";
   }
-  page += "</tbody>\n</table>\n";
+  html::table_end(page);
 }
 
 }  // namespace
 
 void write_scale(std::string& page, Scale scale, const StudySummary& summary) {
   const std::string id = id_of(scale);
-  page += "<section class='scale' id='" + id + "'>\n<h2>" + std::string(name_of(scale)) + "</h2>\n";
-  page += "<p>Over the " + html::integer(summary.complete()) +
-          " complete records; the records set aside are in none of these figures.</p>\n";
+  html::section(page, {{"class", "scale"}, {"id", id}}, name_of(scale));
+  html::line(page, "p", {},
+             "Over the " + html::integer(summary.complete()) +
+                 " complete records; the records set aside are in none of these figures.");
   band_bars(page, scale, id, summary);
   histogram(page, scale, id, summary);
   items(page, scale, summary);

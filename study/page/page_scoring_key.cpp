@@ -6,15 +6,14 @@
 namespace vesk42::page {
 
 void write_scoring_key(std::string& page) {
-  page +=
-      "<section id='scoring'>\n<h2>Scoring key</h2>\n<p>Each scale’s score is the sum of "
-      "the answers to its " +
-      html::integer(kItemsPerScale) + " items, each " + html::integer(kLowestRating) + " to " +
-      html::integer(kHighestRating) + ", so " + html::integer(0) + " to " +
-      html::integer(kTopScore) +
-      "; no item is reversed or weighted, and no item counts on two scales.</p>\n"
-      "<table class='key'>\n<caption>The items of each scale</caption>\n<thead><tr>"
-      "<th scope='col'>Scale</th><th scope='col'>Items</th></tr></thead>\n<tbody>\n";
+  html::section(page, {{"id", "scoring"}}, "Scoring key");
+  html::line(page, "p", {},
+             "Each scale’s score is the sum of the answers to its " +
+                 html::integer(kItemsPerScale) + " items, each " + html::integer(kLowestRating) +
+                 " to " + html::integer(kHighestRating) + ", so " + html::integer(0) + " to " +
+                 html::integer(kTopScore) +
+                 "; no item is reversed or weighted, and no item counts on two scales.");
+  html::table(page, "key", "The items of each scale", {"Scale", "Items"});
   for (const Scale scale : kResultOrder) {
     std::string numbers;
     for (const int number : items_of(scale)) {
@@ -22,30 +21,31 @@ void write_scoring_key(std::string& page) {
     }
     html::row(page, name_of(scale), {numbers}, false);
   }
-  page +=
-      "</tbody>\n</table>\n<table class='limits'>\n<caption>Each band’s scores, per "
-      "scale</caption>\n<thead><tr><th scope='col'>Scale</th>";
+  html::table_end(page);
+  std::vector<std::string> columns{"Scale"};
   for (std::size_t band = 0; band < kBandCount; ++band) {
-    page += "<th scope='col'>" + std::string(name_of(static_cast<Band>(band))) + "</th>";
+    columns.emplace_back(name_of(static_cast<Band>(band)));
   }
-  page += "</tr></thead>\n<tbody>\n";
+  html::table(page, "limits", "Each band’s scores, per scale", columns);
   for (const Scale scale : kResultOrder) {
-    page += "<tr><th scope='row'>" + std::string(name_of(scale)) + "</th>";
+    std::vector<std::string> cells;
     for (std::size_t band = 0; band < kBandCount; ++band) {
       const Score from = first_score(scale, static_cast<Band>(band));
       const Score to =
           band + 1 < kBandCount ? first_score(scale, static_cast<Band>(band + 1)) - 1 : kTopScore;
-      page += "<td class='number'>" + html::integer(from) + " to " + html::integer(to) + "</td>";
+      cells.push_back(html::integer(from) + " to " + html::integer(to));
     }
-    page += "</tr>\n";
+    html::row(page, name_of(scale), cells);
   }
-  page +=
-      "</tbody>\n</table>\n<p>Set aside, and in no figure but the counts of the records: "
-      "a record whose answers stopped early (the input ended, an answer was not a whole "
-      "number, or a name was too large to hold) and a record with any answer outside " +
-      html::integer(kLowestRating) + " to " + html::integer(kHighestRating) +
-      ". Two files that hold the same record (the same names, date and answers) count "
-      "once.</p>\n</section>\n";
+  html::table_end(page);
+  html::line(page, "p", {},
+             "Set aside, and in no figure but the counts of the records: a record whose answers "
+             "stopped early (the input ended, an answer was not a whole number, or a name was "
+             "too large to hold) and a record with any answer outside " +
+                 html::integer(kLowestRating) + " to " + html::integer(kHighestRating) +
+                 ". Two files that hold the same record (the same names, date and answers) count "
+                 "once.");
+  page += "</section>\n";
 }
 
 }  // namespace vesk42::page

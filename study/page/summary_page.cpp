@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "study/page/html.hpp"
 #include "study/page/page_parts.hpp"
 #include "study/page/page_style.hpp"
 
@@ -19,7 +20,8 @@ void write_summary_page(std::ostream& out, const StudySummary& summary) {
       "<meta name='viewport' content='width=device-width, initial-scale=1'>\n"
       "<title>VESK-42 study summary</title>\n<style>";
   page += page::kStyle;
-  page += "</style>\n</head>\n<body>\n<main>\n<h1>VESK-42 study summary</h1>\n";
+  page += "</style>\n</head>\n<body>\n<main>\n";
+  html::line(page, "h1", {}, "VESK-42 study summary");
   page::write_overview(page, summary);
   page::write_correlations(page, summary);
   for (const Scale scale : kResultOrder) {
