@@ -1,23 +1,16 @@
-// Block reads of the standard input.
+// Block reads of the standard input on Linux, and the signals that end a wait for it.
 #include "platform/standard_input.hpp"
 
+#include <array>
 #include <cerrno>
 #include <csignal>
-
-#ifdef _WIN32
-#include <io.h>
-#include <windows.h>
-#else
-#include <array>
 #include <poll.h>
 #include <sys/signalfd.h>
 #include <unistd.h>
-#endif
 
 namespace vesk42 {
 namespace {
 
-#ifndef _WIN32
 /// The signals that end a wait for input rather than the program: interrupt, hang-up and
 /// termination, but for one the program was started to ignore (nohup).
 sigset_t ending_signals() {
@@ -50,12 +43,8 @@ int wait_for_input(int signals) {
   ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
   return caught;
 }
-#endif
 
 long read_some(char* data, std::size_t size) {
-#ifdef _WIN32
-  return ::_read(0, data, static_cast<unsigned>(size));
-#else
   for (;;) {
     const long got = ::read(0, data, size);
     // An input opened without blocking (by whoever started the program) has nothing yet, which
@@ -68,23 +57,10 @@ long read_some(char* data, std::size_t size) {
       return -1;
     }
   }
-#endif
 }
 
 }  // namespace
 
-#ifdef _WIN32
-StandardInput::StandardInput() {
-  setg(buffer_.data(), buffer_.data(), buffer_.data());
-}
-
-StandardInput::~StandardInput() = default;
-
-// As the console's own handler ends a program at Ctrl-C or a close.
-void StandardInput::end_by(int /*signal*/) {
-  ::ExitProcess(STATUS_CONTROL_C_EXIT);
-}
-#else
 StandardInput::StandardInput() {
   setg(buffer_.data(), buffer_.data(), buffer_.data());
   const sigset_t ending = ending_signals();
@@ -105,29 +81,18 @@ void StandardInput::end_by(int signal) {
   ::pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
   ::raise(signal);  // where it does not end the program, the run ends with 128 and the signal
 }
-#endif
 
 StandardInput::int_type StandardInput::underflow() {
   if (gptr() < egptr()) {
     return traits_type::to_int_type(*gptr());
   }
-  long got = 0;
-#ifdef _WIN32
-  if (console_.attached()) {
-    got = static_cast<long>(console_.read(buffer_.data(), buffer_.size()));
-    interrupted_ = console_.withdrawn();
-  } else
-#endif
-  {
-#ifndef _WIN32
-    if (interrupted_ != 0 || (signals_ >= 0 && (interrupted_ = wait_for_input(signals_)) != 0)) {
-      return traits_type::eof();  // withdrawn: no more input is taken
-    }
-#endif
-    do {
-      got = read_some(buffer_.data(), buffer_.size());
-    } while (got < 0 && errno == EINTR);
+  if (interrupted_ != 0 || (signals_ >= 0 && (interrupted_ = wait_for_input(signals_)) != 0)) {
+    return traits_type::eof();  // withdrawn: no more input is taken
   }
+  long got = 0;
+  do {
+    got = read_some(buffer_.data(), buffer_.size());
+  } while (got < 0 && errno == EINTR);
   // The end of the input and a failed read end the input alike: the run goes on without it.
   if (got <= 0) {
     return traits_type::eof();

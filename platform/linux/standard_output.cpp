@@ -1,19 +1,15 @@
-// The standard output, kept from being taken over by a file when the program starts without it,
-// and whose vanished reader is a write error rather than the end of the program.
+// The standard output on Linux, kept from being taken over by a file when the program starts
+// without it, and whose vanished reader is a write error rather than the end of the program.
 #include "platform/standard_output.hpp"
 
 #include <cerrno>
-
-#ifndef _WIN32
 #include <csignal>
 #include <fcntl.h>
 #include <unistd.h>
-#endif
 
 namespace vesk42 {
 namespace {
 
-#ifndef _WIN32
 // A standard descriptor that was closed when the program started must stay taken: the result
 // file would otherwise be opened under its number and receive what is meant for the console.
 // It is held by /dev/null opened the other way round, so that using it still fails.
@@ -38,41 +34,21 @@ void make_a_vanished_reader_a_write_error() {
   sigemptyset(&ignore.sa_mask);
   ::sigaction(SIGPIPE, &ignore, nullptr);
 }
-#endif
 
 }  // namespace
 
 void set_up_standard_streams() {
-#ifndef _WIN32
   keep_standard_descriptors_taken();
   make_a_vanished_reader_a_write_error();
-#endif
 }
 
-StandardOutput::StandardOutput(int fd)
-    : FileBuffer(fd)
-#ifdef _WIN32
-      ,
-      console_(fd)
-#endif
-{
-}
+StandardOutput::StandardOutput(int fd) : FileBuffer(fd) {}
 
 StandardOutput::~StandardOutput() {
   sync();
-#ifdef _WIN32
-  if (console_.attached()) {
-    static_cast<void>(console_.finish());
-  }
-#endif
 }
 
 std::error_code StandardOutput::put(const char* data, std::size_t size) {
-#ifdef _WIN32
-  if (console_.attached()) {
-    return console_.write(data, size);
-  }
-#endif
   return FileBuffer::put(data, size);
 }
 
