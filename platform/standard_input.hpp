@@ -41,6 +41,10 @@ class StandardInput : public std::streambuf {
   int_type underflow() override;
 
  private:
+  /// What a read of `got` bytes into the buffer gives the stream: its first byte, or the end of
+  /// the input where it read nothing or failed (the run goes on without it).
+  int_type took(long got);
+
   std::array<char, std::size_t{64} * 1024> buffer_;  // filled before it is read: no need to clear
   int signals_ = -1;  ///< where the signals that end a wait are read from, or -1 (Linux)
   int interrupted_ = 0;

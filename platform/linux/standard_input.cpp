@@ -93,12 +93,7 @@ StandardInput::int_type StandardInput::underflow() {
   do {
     got = read_some(buffer_.data(), buffer_.size());
   } while (got < 0 && errno == EINTR);
-  // The end of the input and a failed read end the input alike: the run goes on without it.
-  if (got <= 0) {
-    return traits_type::eof();
-  }
-  setg(buffer_.data(), buffer_.data(), buffer_.data() + got);
-  return traits_type::to_int_type(*gptr());
+  return took(got);
 }
 
 }  // namespace vesk42
