@@ -52,6 +52,16 @@ std::string fixed(double value, int decimals) {
   return text;
 }
 
+double as_printed(double value, int decimals) {
+  std::array<char, 400> digits{};
+  auto* const end = std::to_chars(digits.data(), digits.data() + digits.size(), value,
+                                  std::chars_format::fixed, decimals)
+                        .ptr;
+  double printed = 0;
+  std::from_chars(digits.data(), end, printed, std::chars_format::fixed);
+  return printed;
+}
+
 std::string integer(std::int64_t value) {
   std::string text;
   append_decimal(text, value);

@@ -18,6 +18,9 @@ std::string escaped(std::string_view text);
 /// `value` with `decimals` decimals, a minus sign for a negative value that does not round to 0.
 std::string fixed(double value, int decimals);
 
+/// `value` as `fixed` prints it with `decimals` decimals, read back: the figure a reader sees.
+double as_printed(double value, int decimals);
+
 /// A whole number in plain decimal.
 std::string integer(std::int64_t value);
 

@@ -201,8 +201,9 @@ void columns(std::string& page, const ScaleFigures& figures, const Frame& frame)
 }
 
 /// The scores written under the axis (where each band begins, and the top score), and each
-/// band's limit: a line in the gap before its first score's column, its name above it, the
-/// names of neighbouring limits on two heights so that they never overlap.
+/// band's name above it: the first band's at the axis, each other's above its limit, a line in
+/// the gap before its first score's column; the names of neighbouring limits on two heights so
+/// that they never overlap.
 void score_axis(std::string& page, Scale scale, const Frame& frame) {
   using namespace geometry;
   const auto score_label = [&](int points) {
@@ -218,6 +219,12 @@ void score_axis(std::string& page, Scale scale, const Frame& frame) {
     score_label(static_cast<int>(first_score(scale, static_cast<Band>(i))));
   }
   score_label(kTopScore);
+  // The first band has no limit before it: its name stands at the axis, on the lower height.
+  html::element(page, "text",
+                {{"x", html::integer(between_columns(0))},
+                 {"y", html::integer(frame.top - kLimitLabelRise)}},
+                name_of(static_cast<Band>(0)));
+  page += '\n';
   for (std::size_t i = 1; i < kBandCount; ++i) {
     const auto band = static_cast<Band>(i);
     const Score from = first_score(scale, band);
@@ -312,8 +319,9 @@ void items(std::string& page, Scale scale, const StudySummary& summary) {
     const int number = numbers[i];
     const ItemFigures item = item_figures(n, figures, i);
     std::string with_rest = figure(item.corrected_correlation, 2, scale, number);
+    // Judged as printed: a figure that reads 0.30 is not below 0.30, whatever its next digits.
     if (item.corrected_correlation.value &&
-        *item.corrected_correlation.value < kLowItemCorrelation) {
+        html::as_printed(*item.corrected_correlation.value, 2) < kLowItemCorrelation) {
       with_rest += " " + low;
     }
     const std::string none = "none: no complete record";

@@ -22,6 +22,7 @@ void write_summary_page(std::ostream& out, const StudySummary& summary) {
   page += page::kStyle;
   page += "</style>\n</head>\n<body>\n<main>\n";
   html::line(page, "h1", {}, "VESK-42 study summary");
+  html::line(page, "p", {{"class", "made"}}, "Made by vesk42 " VESK42_VERSION ".");
   page::write_overview(page, summary);
   page::write_correlations(page, summary);
   for (const Scale scale : kResultOrder) {

@@ -276,6 +276,19 @@ def check_histogram(section, By, name, scale, upper, key, complete, expect, fail
         if not column["x"] - 2 <= line.rect["x"] <= column["x"]:
             failures.append(f"{name} {scale}: the limit of score {first} is drawn at "
                             f"{line.rect['x']}, its column at {column['x']}")
+    # Each band's name written above its own shade, Normal's too, no two names on one another.
+    names = [t for t in section.find_elements(By.CSS_SELECTOR, "svg.histogram text")
+             if t.text in BANDS]
+    expect(f"{name} {scale}: the bands named on the histogram", [t.text for t in names], BANDS)
+    areas = section.find_elements(By.CSS_SELECTOR, "svg.histogram rect.band-area")
+    for text, area in zip(names, areas):
+        if not area.rect["x"] - 1 <= text.rect["x"] < area.rect["x"] + area.rect["width"]:
+            failures.append(f"{name} {scale}: {text.text}'s name at {text.rect['x']}, outside "
+                            f"its shade from {area.rect['x']}")
+    for one, other in zip(names, names[1:]):
+        a, b = one.rect, other.rect
+        if a["x"] + a["width"] > b["x"] and abs(a["y"] - b["y"]) < a["height"]:
+            failures.append(f"{name} {scale}: {one.text}'s name overlaps {other.text}'s")
     # Each band's first score written under the axis.
     labels = [t.text for t in section.find_elements(By.CSS_SELECTOR, "svg.histogram text.score-label")]
     for first in [0] + firsts:

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <random>
 #include <sstream>
 #include <utility>
 #include <vector>
@@ -30,6 +31,49 @@ TEST(SummaryPage, ARecordReadTwiceIsListedWithTheFileItWasFirstReadFrom) {
   summary.add("p007.txt", record_of(all(1)), 300);
   EXPECT_NE(page_of(summary).find("<tr><td><span class='file'>p007.txt</span></td><td><span "
                                   "class='file'>p003.txt</span></td></tr>"),
+            std::string::npos);
+}
+
+// An item is marked low by its figure as printed: one whose corrected item–total r is 0.2950 to
+// 0.2999 reads 0.30, which is not below 0.30, and is not marked.
+TEST(SummaryPage, AnItemWhoseFigureReadsThePointThirtyIsNotMarkedLow) {
+  // Studies of random answers, each from a seed of its own, until one has such an item.
+  for (std::uint32_t seed = 1; seed < 5000; ++seed) {
+    std::mt19937 random(seed);
+    StudySummary summary;
+    for (int record = 0; record < 30; ++record) {
+      std::array<std::int32_t, kItemsPerScale> answers{};
+      for (std::int32_t& answer : answers) {
+        answer = static_cast<std::int32_t>(random() % 4);
+      }
+      summary.add("p" + std::to_string(record) + ".txt", record_of(answers), std::nullopt);
+    }
+    const ScaleFigures& figures = summary.figures(Scale::Depression);
+    for (std::size_t item = 0; item < kItemsPerScale; ++item) {
+      const Estimate r = item_figures(summary.complete(), figures, item).corrected_correlation;
+      if (!r.value || *r.value < 0.295 || *r.value >= 0.30) {
+        continue;
+      }
+      SCOPED_TRACE("seed " + std::to_string(seed) + ", r " + std::to_string(*r.value));
+      const std::string text = page_of(summary);
+      const std::string row =
+          "<tr><th scope='row'>Q" + std::to_string(items_of(Scale::Depression)[item]) + "</th>";
+      const std::size_t at = text.find(row, text.find("<section class='scale' id='depression'>"));
+      ASSERT_NE(at, std::string::npos);
+      const std::string cells = text.substr(at, text.find("</tr>", at) - at);
+      EXPECT_NE(cells.find("<td class='number'>0.30</td>"), std::string::npos) << cells;
+      EXPECT_EQ(cells.find("low"), std::string::npos) << cells;
+      return;
+    }
+  }
+  FAIL() << "no study of random answers had an item whose r reads 0.30 from below";
+}
+
+// The page opens by saying which version of the program made it.
+TEST(SummaryPage, OpensWithTheVersionThatMadeIt) {
+  EXPECT_NE(page_of(StudySummary())
+                .find("<h1>VESK-42 study summary</h1>\n<p class='made'>Made by "
+                      "vesk42 " VESK42_VERSION ".</p>\n<p class='read'>"),
             std::string::npos);
 }
 
