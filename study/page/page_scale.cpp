@@ -220,10 +220,10 @@ void score_axis(std::string& page, Scale scale, const Frame& frame) {
   }
   score_label(kTopScore);
   // The first band has no limit before it: its name stands at the axis, on the lower height.
-  html::element(page, "text",
-                {{"x", html::integer(between_columns(0))},
-                 {"y", html::integer(frame.top - kLimitLabelRise)}},
-                name_of(static_cast<Band>(0)));
+  html::element(
+      page, "text",
+      {{"x", html::integer(between_columns(0))}, {"y", html::integer(frame.top - kLimitLabelRise)}},
+      name_of(static_cast<Band>(0)));
   page += '\n';
   for (std::size_t i = 1; i < kBandCount; ++i) {
     const auto band = static_cast<Band>(i);
