@@ -1,6 +1,7 @@
 // `--table`: a row for each record as soon as its file is read.
 #include "command/table_command.hpp"
 
+#include "study/records_seen.hpp"
 #include "study/result_table.hpp"
 #include "study/study_reader.hpp"
 
@@ -10,9 +11,13 @@ int run_table(const std::vector<std::string>& arguments, std::ostream& out, std:
   write_table_header(out);
   out.flush();
   StudyVisitor visitor;
+  // Decided as the summary decides it, in the same order: a copy is the second file of a record.
+  RecordsSeen seen;
   visitor.record = [&](const std::string& file, const RunRecord& record,
                        std::optional<std::int64_t> saved) {
-    write_table_row(out, file, record, saved);
+    const std::optional<std::string> first = seen.first_reading(record, file);
+    write_table_row(out, file, record, saved,
+                    {!first && counts_in_figures(record), first ? *first : std::string_view()});
     // On its way at once: a later file that fails, or never ends, costs this row nothing.
     out.flush();
   };

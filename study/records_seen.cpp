@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "questionnaire/answer_legend.hpp"
 #include "record/result_text.hpp"
 
 namespace vesk42 {
@@ -70,6 +71,10 @@ std::optional<std::string> RecordsSeen::first_reading(const RunRecord& record,
     return std::nullopt;
   }
   return at->second;
+}
+
+bool counts_in_figures(const RunRecord& record) {
+  return !record.stopped && items_out_of_range(record.answers).empty();
 }
 
 }  // namespace vesk42

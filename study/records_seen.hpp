@@ -16,6 +16,10 @@ namespace vesk42 {
 /// the same one, whatever their line ends, and with or without a byte order mark.
 Digest fingerprint(const RunRecord& record);
 
+/// Whether the summary counts `record` in its figures, where it is no copy of one read before:
+/// every answer given (none stopped early) and every answer 0 to 3.
+bool counts_in_figures(const RunRecord& record);
+
 class RecordsSeen {
  public:
   /// Notes the record read from `file`. Where the same record was noted before, notes nothing and

@@ -54,12 +54,12 @@ void write_table_header(std::ostream& out) {
     row += lowercase(name_of(scale));
     row += "_band";
   }
-  row += ",saved,out_of_range,stopped_at";
+  row += ",saved,out_of_range,stopped_at,counted,same_record_as";
   out << row << kRecordEnd;
 }
 
 void write_table_row(std::ostream& out, std::string_view file, const RunRecord& record,
-                     std::optional<std::int64_t> saved) {
+                     std::optional<std::int64_t> saved, const Counting& counting) {
   std::string row;
   append_text(row, file);
   // A byte order mark before the first name is no part of it: an editor or a piped file put it
@@ -113,6 +113,8 @@ void write_table_row(std::ostream& out, std::string_view file, const RunRecord& 
     row += 'Q';
     append_decimal(row, record.stopped->item);
   }
+  row += counting.counted ? ",1," : ",0,";
+  append_text(row, counting.same_record_as);
   out << row << kRecordEnd;
 }
 

@@ -15,8 +15,17 @@ namespace vesk42 {
 inline constexpr std::string_view kRecordEnd = conventions::kTableLineEnd;
 
 /// The header row: file, the identity, q1 to q42, the three scores, the three bands, when the
-/// file was saved, which answers lie outside 0 to 3, and where the answers stopped early.
+/// file was saved, which answers lie outside 0 to 3, where the answers stopped early, whether the
+/// summary counts the record, and the file a copy's record was read from first.
 void write_table_header(std::ostream& out);
+
+/// What the summary makes of a row's record: whether it counts it in its figures (complete,
+/// every answer 0 to 3, and the first file of its record), and for a copy of a record read
+/// before, the file it was read from first.
+struct Counting {
+  bool counted = false;
+  std::string_view same_record_as;
+};
 
 /// The row of the result read from `file`, last written at `saved` (seconds since 1970, UTC;
 /// empty where unknown). The names and the date go out as stored; a text that a spreadsheet
@@ -24,6 +33,6 @@ void write_table_header(std::ostream& out);
 /// 0 to 3 are listed as "Q1 Q2", which no score or band can show. A record whose answers stopped
 /// early has empty cells for the items never answered, and for its scores and bands.
 void write_table_row(std::ostream& out, std::string_view file, const RunRecord& record,
-                     std::optional<std::int64_t> saved);
+                     std::optional<std::int64_t> saved, const Counting& counting);
 
 }  // namespace vesk42

@@ -19,8 +19,8 @@ std::optional<std::string> StudySummary::add(const std::string& file, const RunR
     earliest_ = earliest_ ? std::min(*earliest_, *saved) : *saved;
     latest_ = latest_ ? std::max(*latest_, *saved) : *saved;
   }
-  std::vector<int> off = items_out_of_range(record.answers);
-  if (record.stopped || !off.empty()) {
+  if (!counts_in_figures(record)) {
+    std::vector<int> off = items_out_of_range(record.answers);
     ended_early_ += record.stopped ? 1 : 0;
     out_of_range_ += off.empty() ? 0 : 1;
     set_aside_.push_back({file,

@@ -164,10 +164,10 @@ std::vector<std::string> fields_of(const std::string& out, const std::string& fi
   }
 }
 
-/// The last field of the row tabled for `file`, "(no row)" where it has none.
-std::string last_field_of(const std::string& out, const std::string& file) {
+/// The stopped_at field of the row tabled for `file`, "(no row)" where it has none.
+std::string stopped_at_of(const std::string& out, const std::string& file) {
   const std::vector<std::string> fields = fields_of(out, file);
-  return fields.empty() ? "(no row)" : fields.back();
+  return fields.size() < 57 ? "(no row)" : fields[54];
 }
 
 TEST(Table, AnAbandonedQuestionnaireIsToldFromAFinishedOne) {
@@ -198,11 +198,12 @@ TEST(Table, AnAbandonedQuestionnaireIsToldFromAFinishedOne) {
   const Finished got = table({"finished.txt", "stopped.txt", "empty.txt", "cut.txt"}, dir.path());
   EXPECT_EQ(got.status, 0) << got.err;
   EXPECT_TRUE(got.out.starts_with("file,first_name,")) << got.out.substr(0, 40);
-  EXPECT_TRUE(got.out.find(",out_of_range,stopped_at\r\n") != std::string::npos);
-  EXPECT_EQ(last_field_of(got.out, "finished.txt"), "");
-  EXPECT_EQ(last_field_of(got.out, "stopped.txt"), "Q10");
-  EXPECT_EQ(last_field_of(got.out, "empty.txt"), "Q1");
-  EXPECT_EQ(last_field_of(got.out, "cut.txt"), "Q42");
+  EXPECT_TRUE(got.out.find(",out_of_range,stopped_at,counted,same_record_as\r\n") !=
+              std::string::npos);
+  EXPECT_EQ(stopped_at_of(got.out, "finished.txt"), "");
+  EXPECT_EQ(stopped_at_of(got.out, "stopped.txt"), "Q10");
+  EXPECT_EQ(stopped_at_of(got.out, "empty.txt"), "Q1");
+  EXPECT_EQ(stopped_at_of(got.out, "cut.txt"), "Q42");
 }
 
 // What a save under way leaves, or a killed one: an empty file under the result's name (another
@@ -379,7 +380,7 @@ TEST(Table, AFoldersLinksToResultsAreTabulatedWithTheirModificationTimes) {
   EXPECT_EQ(got.status, 0) << got.err;
   EXPECT_EQ(files_tabled(got.out), (std::vector<std::string>{"study/p1.txt", "study/p2.txt"}));
   const std::vector<std::string> fields = fields_of(got.out, "study/p1.txt");
-  ASSERT_EQ(fields.size(), 55U);
+  ASSERT_EQ(fields.size(), 57U);
   EXPECT_EQ(fields[52], "2026-12-13T14:05:22Z");
 }
 
@@ -414,6 +415,44 @@ TEST(Table, NamesThatCouldBreakADiagnosticLineAreQuoted) {
             "vesk42: $'it\\'s\\\\here\\t.txt': No such file or directory\n");
 }
 
+// The table says which records the summary counts: complete, every answer 0 to 3, and the first
+// file of its record; a copy names the file its record was read from first. The rows counted are
+// as many as the summary's complete records.
+TEST(Table, SaysWhichRecordsTheSummaryCountsAndWhichFileACopyRepeats) {
+  ScratchDir dir;
+  const fs::path stored = VESK42_STORED_RECORDS;
+  const fs::path study = dir.path() / "study";
+  fs::create_directory(study);
+  write_file(study / "p1.txt", a_result());
+  write_file(study / "p2.txt", a_result());
+  write_file(study / "p3.txt", platform_text(with_first_name(ordinary_record(), "Ilka")));
+  fs::copy_file(stored / "input_ended.txt", study / "p4.txt");
+  fs::copy_file(stored / "answers_out_of_range.txt", study / "p5.txt");
+  fs::copy_file(stored / "input_ended_crlf.txt", study / "p6.txt");  // p4's record, CR LF
+  const Finished got = table({"study"}, dir.path());
+  EXPECT_EQ(got.status, 0) << got.err;
+  const std::string folder = program_is_for_windows() ? "study\\" : "study/";
+  const struct {
+    std::string file;
+    std::string counted;
+    std::string same_record_as;
+  } rows[] = {{"p1.txt", "1", ""}, {"p2.txt", "0", folder + "p1.txt"},
+              {"p3.txt", "1", ""}, {"p4.txt", "0", ""},
+              {"p5.txt", "0", ""}, {"p6.txt", "0", folder + "p4.txt"}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.file);
+    const std::vector<std::string> fields = fields_of(got.out, folder + row.file);
+    ASSERT_EQ(fields.size(), 57U);
+    EXPECT_EQ(fields[55], row.counted);
+    EXPECT_EQ(fields[56], row.same_record_as);
+  }
+  std::vector<std::string> command = program_command();
+  command.insert(command.end(), {"--summary", "study"});
+  const Finished summary = run_to_end(command, dir.path(), {});
+  EXPECT_NE(summary.out.find("<th scope='row'>Complete records</th><td class='number'>2</td>"),
+            std::string::npos);
+}
+
 TEST(Table, RecordsOfEarlierVersionsAreTabulatedAsTheyWereWhenSaved) {
   // Copied into a folder of their own, so that the rows name them as the table did when they were
   // saved; each row as it was then, but for the time the copy was made.
@@ -432,15 +471,21 @@ TEST(Table, RecordsOfEarlierVersionsAreTabulatedAsTheyWereWhenSaved) {
   std::string expected;
   const std::string rows = read_file(stored / "rows.csv");
   for (std::size_t at = 0, end; (end = rows.find("\r\n", at)) != std::string::npos; at = end + 2) {
-    expected += "stored" + sep + rows.substr(at, end - at + 2);
+    // The file, and a copy's first file in the last column, are named from the folder read.
+    std::string row = rows.substr(at, end - at);
+    const std::size_t last = row.rfind(',') + 1;
+    if (last < row.size()) {
+      row.insert(last, "stored" + sep);
+    }
+    expected += "stored" + sep + row + "\r\n";
   }
-  // The saved column, third from the end, holds the copy's time: left out of the comparison.
+  // The saved column, fifth from the end, holds the copy's time: left out of the comparison.
   std::string tabled;
   for (std::size_t at = got.out.find("\r\n") + 2, end;
        (end = got.out.find("\r\n", at)) != std::string::npos; at = end + 2) {
     std::string row = got.out.substr(at, end - at);
     std::size_t saved_end = row.size();
-    for (int field = 0; field < 2; ++field) {
+    for (int field = 0; field < 4; ++field) {
       saved_end = row.rfind(',', saved_end - 1);
     }
     const std::size_t saved_start = row.rfind(',', saved_end - 1) + 1;
@@ -533,7 +578,7 @@ TEST(Table, RoundTripThroughARealCsvReader) {
   ASSERT_EQ(reader.wait(), 0) << reader.err();
   std::string want =
       "file|first_name|depression|stress|anxiety|depression_band|stress_band|anxiety_band|saved|"
-      "out_of_range|stopped_at|55\n";
+      "out_of_range|stopped_at|57\n";
   const std::vector<std::string> defused{"Ana", "'=Bo", "Cy,\"Jr\"", "D\xC3\xB6rte"};
   for (std::size_t i = 0; i < files.size(); ++i) {
     want += files[i] + "|" + defused[i] + "|" + scores[i][0] + "|" + scores[i][1] + "|" +
@@ -552,7 +597,7 @@ TEST(Table, RoundTripThroughARealCsvReader) {
       want += "|";
     }
     want +=
-        "2026-12-13T14:05:2" + std::to_string(2 + i) + "Z|" + (i == 3 ? "Q1 Q2" : "") + "||55\n";
+        "2026-12-13T14:05:2" + std::to_string(2 + i) + "Z|" + (i == 3 ? "Q1 Q2" : "") + "||57\n";
   }
   EXPECT_EQ(reader.out(), want);
 }

@@ -27,8 +27,14 @@ std::string row_of(std::string_view file, Respondent who, const Answers& answers
   }
   record.scores = score(record.answers);
   std::ostringstream out;
-  write_table_row(out, file, record, saved);
-  return out.str();
+  write_table_row(out, file, record, saved, {true, ""});
+  // The counting's two fields, which the tests of counting look at, left off.
+  std::string row = out.str();
+  const std::size_t end = row.size() - kRecordEnd.size();
+  const std::string_view counting = ",1,";
+  EXPECT_EQ(row.substr(end - counting.size(), counting.size()), counting);
+  row.erase(end - counting.size(), counting.size());
+  return row;
 }
 
 /// The last three fields of a row: when it was saved, the answers outside 0 to 3, and where
@@ -47,7 +53,7 @@ TEST(ResultTable, TheHeaderNamesEveryColumnInOrder) {
   }
   want +=
       ",depression,stress,anxiety,depression_band,stress_band,anxiety_band,saved,out_of_range,"
-      "stopped_at" +
+      "stopped_at,counted,same_record_as" +
       kEnd;
   EXPECT_EQ(out.str(), want);
 }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "record/result_reader.hpp"
+#include "study/records_seen.hpp"
 #include "study/result_table.hpp"
 
 namespace vesk42 {
@@ -26,7 +27,10 @@ TEST(StoredRecords, ReadBackToTheRowsTheyGaveWhenSaved) {
   // A record whose answers stopped early has empty cells for the items never answered and its
   // scores and bands, since the table no longer counts what was not answered: the records are
   // read as they always were, only their rows say less.
+  // The last two columns, added since: whether the summary counts the record (complete, in range,
+  // and no copy of a record read before it in the table's order), and a copy's first file.
   std::istringstream rows(read_bytes(kStored + "/rows.csv"));
+  RecordsSeen seen;
   int read = 0;
   for (std::string row; std::getline(rows, row);) {
     row.pop_back();  // the CR of the row's CR LF
@@ -36,7 +40,9 @@ TEST(StoredRecords, ReadBackToTheRowsTheyGaveWhenSaved) {
     const auto wrong = read_result_text(read_bytes(kStored + "/" + file), record);
     ASSERT_FALSE(wrong) << "line " << wrong->line << ": " << wrong->what;
     std::ostringstream table;
-    write_table_row(table, file, record, std::nullopt);
+    const std::optional<std::string> first = seen.first_reading(record, file);
+    write_table_row(table, file, record, std::nullopt,
+                    {!first && counts_in_figures(record), first ? *first : std::string_view()});
     EXPECT_EQ(table.str(), row + std::string(kRecordEnd));
     ++read;
   }

@@ -96,14 +96,25 @@ def study_page(program, scratch, name, make):
 
 
 def distinct_complete(rows):
-    """The complete rows, each record once: a copy under another name is not counted again."""
-    seen, complete = set(), []
+    """The complete rows, each record once: a copy under another name is not counted again. The
+    table's own counted and same_record_as columns must say the same."""
+    seen, complete = {}, []
     for r in rows:
-        key = tuple(v for k, v in r.items() if k not in ("file", "saved"))
+        key = tuple(v for k, v in r.items()
+                    if k not in ("file", "saved", "counted", "same_record_as"))
         if key in seen:
+            # Records that stopped for different reasons give the same row: only the record
+            # knows why, so a set-aside row that looks like another's may be its own record.
+            if r["counted"] != "0" or (r["same_record_as"] != seen[key] and not r["stopped_at"]):
+                raise SystemExit(f"{r['file']}: a copy of {seen[key]}, but the table says "
+                                 f"counted {r['counted']}, same record as {r['same_record_as']!r}")
             continue
-        seen.add(key)
-        if not r["stopped_at"] and not r["out_of_range"]:
+        seen[key] = r["file"]
+        counts = not r["stopped_at"] and not r["out_of_range"]
+        if r["counted"] != ("1" if counts else "0") or r["same_record_as"]:
+            raise SystemExit(f"{r['file']}: the table says counted {r['counted']}, same record as "
+                             f"{r['same_record_as']!r}")
+        if counts:
             complete.append(r)
     return complete
 
