@@ -49,6 +49,7 @@ struct Flags {
   bool version = false;
   bool table = false;
   bool summary = false;
+  bool exporting = false;  ///< --export=FORMAT
   bool ask_again = false;
   bool output = false;
   bool replace = false;
@@ -71,6 +72,35 @@ std::optional<std::string> taken_once(const WithArgument& option, bool given_bef
   return std::nullopt;
 }
 
+/// The mistake in --export's format, if there is one: r is the one there is.
+std::optional<std::string> export_mistake(const WithArgument& format, bool given_before) {
+  if (!format.mistake.empty()) {
+    return format.mistake;
+  }
+  if (given_before) {
+    return "only one --export may be given";
+  }
+  if (format.value != "r") {
+    return "--export takes r, for an R script, not '" + std::string(format.value) + "'";
+  }
+  return std::nullopt;
+}
+
+/// The options of a study's reading given with what cannot go with it, if any.
+std::optional<std::string> reading_clash(const Flags& flags) {
+  if (flags.exporting && (flags.table || flags.summary)) {
+    return std::string("--export and ") + (flags.table ? "--table" : "--summary") +
+           " each read a study: give one of them";
+  }
+  if (flags.exporting && flags.output) {
+    return "--export writes to the standard output and takes no -o (--output)";
+  }
+  if (flags.exporting && flags.replace) {
+    return "--export replaces no file and takes no --replace";
+  }
+  return std::nullopt;
+}
+
 /// The options given together that cannot go together, if any.
 std::optional<std::string> clash(const Flags& flags) {
   // Asking again, numbering and withholding results are ways of interviewing: a study read
@@ -78,9 +108,11 @@ std::optional<std::string> clash(const Flags& flags) {
   for (const auto& [given, spelled] :
        {std::pair{flags.ask_again, "--ask-again"}, std::pair{flags.into, "--into"},
         std::pair{flags.no_results, "--no-results"}}) {
-    if (given && (flags.table || flags.summary)) {
+    if (given && (flags.table || flags.summary || flags.exporting)) {
       return std::string(spelled) + " goes with an interview, not with " +
-             (flags.table ? "--table" : "--summary");
+             (flags.table     ? "--table"
+              : flags.summary ? "--summary"
+                              : "--export");
     }
   }
   // A numbered record names itself, and is never put in another's place.
@@ -93,6 +125,9 @@ std::optional<std::string> clash(const Flags& flags) {
   // A summary reads a study as a table does, and takes nothing that belongs to an interview.
   if (flags.summary && flags.table) {
     return "--summary and --table each read a study: give one of them";
+  }
+  if (std::optional<std::string> mistake = reading_clash(flags)) {
+    return mistake;
   }
   if (flags.summary && flags.output) {
     return "--summary writes to the standard output and takes no -o (--output)";
@@ -110,7 +145,7 @@ std::optional<std::string> clash(const Flags& flags) {
 /// What the options ask for, once all of them are known to be sound.
 std::optional<std::string> decide(const Flags& flags, std::vector<std::string>& operands,
                                   CommandLine& line) {
-  if (!flags.table && !flags.summary && !operands.empty()) {
+  if (!flags.table && !flags.summary && !flags.exporting && !operands.empty()) {
     return "unrecognized argument '" + operands.front() + "'";
   }
   if (std::optional<std::string> mistake = clash(flags)) {
@@ -135,6 +170,12 @@ std::optional<std::string> decide(const Flags& flags, std::vector<std::string>& 
     }
     line.mode = CommandLine::Mode::summary;
     line.files = std::move(operands);
+  } else if (flags.exporting) {
+    if (operands.empty()) {
+      return "--export needs at least one result file or folder";
+    }
+    line.mode = CommandLine::Mode::export_r;
+    line.files = std::move(operands);
   }
   return std::nullopt;
 }
@@ -157,6 +198,10 @@ CommandLine parse_command_line(const std::vector<std::string_view>& args) {
       mistake = taken_once(output, flags.output, "-o (--output)", "file");
       flags.output = true;
       line.output = output.value;
+    } else if (const WithArgument format = option_with_argument(args, i, "--export");
+               format.given) {
+      mistake = export_mistake(format, flags.exporting);
+      flags.exporting = true;
     } else if (const WithArgument into = option_with_argument(args, i, "--into"); into.given) {
       mistake = taken_once(into, flags.into, "--into", "folder");
       flags.into = true;

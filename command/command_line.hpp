@@ -1,5 +1,5 @@
 // What the command line asks for: one interview (saved to the usual file or another), the help,
-// the version, or a table or a summary page of saved results.
+// the version, or a table, a summary page or an R script of saved results.
 #pragma once
 
 #include <string>
@@ -9,7 +9,7 @@
 namespace vesk42 {
 
 struct CommandLine {
-  enum class Mode { interview, help, version, table, summary, wrong_usage };
+  enum class Mode { interview, help, version, table, summary, export_r, wrong_usage };
   Mode mode = Mode::interview;
   std::string output;  ///< where the interview saves its result; "" for the usual file
   /// The file given by -o may replace one already there; without it, an existing record is
@@ -22,7 +22,7 @@ struct CommandLine {
   std::string into;
   /// The respondent is shown the scores and bands at the end; a study may withhold them.
   bool show_results = true;
-  std::vector<std::string> files;  ///< the saved results a table or a summary gathers
+  std::vector<std::string> files;  ///< the saved results a table, a summary or an export gathers
   std::string mistake;             ///< what is wrong, for wrong usage
 };
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "command/command_line.hpp"
+#include "command/export_command.hpp"
 #include "command/summary_command.hpp"
 #include "command/table_command.hpp"
 #include "diagnostics/shown_name.hpp"
@@ -22,6 +23,7 @@ constexpr std::string_view kHelp =
     "Usage: vesk42 [OPTION]...\n"
     "  or:  vesk42 --table FILE|FOLDER...\n"
     "  or:  vesk42 --summary FILE|FOLDER...\n"
+    "  or:  vesk42 --export=r FILE|FOLDER...\n"
     "Administer the VESK-42 questionnaire on depression, anxiety and stress to one\n"
     "respondent at the console: a first name, a last name, the date, and 42 ratings\n"
     "from 0 to 3. Show the three scale scores with their severity bands and save the\n"
@@ -49,6 +51,9 @@ constexpr std::string_view kHelp =
     "                       the study to the standard output: the scales side by\n"
     "                       side, their bands, scores, alpha and items, and the\n"
     "                       records set aside\n"
+    "      --export=r     read FILE... as --table does and write one R script to the\n"
+    "                       standard output that, sourced, makes them the data\n"
+    "                       frame vesk42, every column typed\n"
     "  -h, --help         display this help and exit\n"
     "      --version      output version information and exit\n"
     "\n"
@@ -56,7 +61,7 @@ constexpr std::string_view kHelp =
     " 0  the run ended and its result was saved\n"
     " 1  the result could not be saved (or, known before the first question, would\n"
     "    not be), nothing was answered to save, a result file could not be read into\n"
-    "    the table or the summary, or the output could not be written\n"
+    "    the table, the summary or the export, or the output could not be written\n"
     " 2  wrong usage\n"
     "\n"
     "Full documentation: ";
@@ -101,6 +106,8 @@ int run_mode(const CommandLine& line, std::istream& in, std::ostream& out, std::
       return finish(out, err, output_error, run_table(line.files, out, err));
     case CommandLine::Mode::summary:
       return finish(out, err, output_error, run_summary(line.files, out, err));
+    case CommandLine::Mode::export_r:
+      return finish(out, err, output_error, run_export(line.files, out, err));
     case CommandLine::Mode::interview:
       break;
   }

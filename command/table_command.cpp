@@ -15,9 +15,7 @@ int run_table(const std::vector<std::string>& arguments, std::ostream& out, std:
   RecordsSeen seen;
   visitor.record = [&](const std::string& file, const RunRecord& record,
                        std::optional<std::int64_t> saved) {
-    const std::optional<std::string> first = seen.first_reading(record, file);
-    write_table_row(out, file, record, saved,
-                    {!first && counts_in_figures(record), first ? *first : std::string_view()});
+    write_table_row(out, file, record, saved, seen.counting_of(record, file));
     // On its way at once: a later file that fails, or never ends, costs this row nothing.
     out.flush();
   };

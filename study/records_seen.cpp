@@ -3,6 +3,7 @@
 #include "study/records_seen.hpp"
 
 #include <cstring>
+#include <utility>
 
 #include "questionnaire/answer_legend.hpp"
 #include "record/result_text.hpp"
@@ -71,6 +72,11 @@ std::optional<std::string> RecordsSeen::first_reading(const RunRecord& record,
     return std::nullopt;
   }
   return at->second;
+}
+
+Counting RecordsSeen::counting_of(const RunRecord& record, const std::string& file) {
+  std::optional<std::string> first = first_reading(record, file);
+  return first ? Counting{false, std::move(*first)} : Counting{counts_in_figures(record), {}};
 }
 
 bool counts_in_figures(const RunRecord& record) {

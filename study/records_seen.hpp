@@ -20,8 +20,19 @@ Digest fingerprint(const RunRecord& record);
 /// every answer given (none stopped early) and every answer 0 to 3.
 bool counts_in_figures(const RunRecord& record);
 
+/// What the summary makes of a record: whether it counts it in its figures (complete, every
+/// answer 0 to 3, and the first file of its record), and for a copy of a record read before,
+/// the file it was read from first.
+struct Counting {
+  bool counted = false;
+  std::string same_record_as;
+};
+
 class RecordsSeen {
  public:
+  /// Notes the record read from `file`, and says what the summary makes of it.
+  Counting counting_of(const RunRecord& record, const std::string& file);
+
   /// Notes the record read from `file`. Where the same record was noted before, notes nothing and
   /// returns the file it was first read from.
   std::optional<std::string> first_reading(const RunRecord& record, const std::string& file);

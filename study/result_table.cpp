@@ -4,12 +4,14 @@
 #include <algorithm>
 #include <string>
 
+#include "diagnostics/shown_name.hpp"
 #include "questionnaire/answer_legend.hpp"
 #include "questionnaire/severity.hpp"
 #include "record/result_text.hpp"
 #include "text/ascii.hpp"
 #include "text/decimal.hpp"
 #include "text/utc_time.hpp"
+#include "text/utf8.hpp"
 
 namespace vesk42 {
 namespace {
@@ -17,12 +19,22 @@ namespace {
 // A field a spreadsheet opens as a formula when it starts with one of these.
 constexpr std::string_view kFormulaStarts = "=+-@\t\r";
 
-void append_text(std::string& row, std::string_view text) {
+/// Plain text: UTF-8 throughout, with no control character but a tab.
+bool plain_text(std::string_view text) {
+  return is_utf8(text) &&
+         std::ranges::none_of(text, [](char c) { return c != '\t' && (c >= 0 && c < ' '); });
+}
+
+void append_text(std::string& row, std::string_view text, Cells cells = Cells::for_a_spreadsheet) {
   std::string field;
-  if (!text.empty() && kFormulaStarts.find(text.front()) != std::string_view::npos) {
-    field += '\'';
+  if (cells == Cells::for_a_script) {
+    field = plain_text(text) ? std::string(text) : shown_name(text);
+  } else {
+    if (!text.empty() && kFormulaStarts.find(text.front()) != std::string_view::npos) {
+      field += '\'';
+    }
+    field += text;
   }
-  field += text;
   if (field.find_first_of(",\"\r\n") == std::string::npos) {
     row += field;
     return;
@@ -58,10 +70,10 @@ void write_table_header(std::ostream& out) {
   out << row << kRecordEnd;
 }
 
-void write_table_row(std::ostream& out, std::string_view file, const RunRecord& record,
-                     std::optional<std::int64_t> saved, const Counting& counting) {
+std::string table_row(std::string_view file, const RunRecord& record,
+                      std::optional<std::int64_t> saved, const Counting& counting, Cells cells) {
   std::string row;
-  append_text(row, file);
+  append_text(row, file, cells);
   // A byte order mark before the first name is no part of it: an editor or a piped file put it
   // there, and a spreadsheet would show it as a stray character.
   for (const Word* word :
@@ -71,7 +83,7 @@ void write_table_row(std::ostream& out, std::string_view file, const RunRecord& 
       text.remove_prefix(kByteOrderMark.size());
     }
     row += ',';
-    append_text(row, text);
+    append_text(row, text, cells);
   }
   // An item never answered holds a 0 in the record that nobody typed, and a score or a band made
   // of such zeros is no respondent's: those cells stay empty, so that a spreadsheet averages in
@@ -114,8 +126,13 @@ void write_table_row(std::ostream& out, std::string_view file, const RunRecord& 
     append_decimal(row, record.stopped->item);
   }
   row += counting.counted ? ",1," : ",0,";
-  append_text(row, counting.same_record_as);
-  out << row << kRecordEnd;
+  append_text(row, counting.same_record_as, cells);
+  return row;
+}
+
+void write_table_row(std::ostream& out, std::string_view file, const RunRecord& record,
+                     std::optional<std::int64_t> saved, const Counting& counting) {
+  out << table_row(file, record, saved, counting, Cells::for_a_spreadsheet) << kRecordEnd;
 }
 
 }  // namespace vesk42

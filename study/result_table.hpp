@@ -4,10 +4,12 @@
 #include <cstdint>
 #include <optional>
 #include <ostream>
+#include <string>
 #include <string_view>
 
 #include "platform/conventions.hpp"
 #include "record/run_record.hpp"
+#include "study/records_seen.hpp"
 
 namespace vesk42 {
 
@@ -19,13 +21,14 @@ inline constexpr std::string_view kRecordEnd = conventions::kTableLineEnd;
 /// summary counts the record, and the file a copy's record was read from first.
 void write_table_header(std::ostream& out);
 
-/// What the summary makes of a row's record: whether it counts it in its figures (complete,
-/// every answer 0 to 3, and the first file of its record), and for a copy of a record read
-/// before, the file it was read from first.
-struct Counting {
-  bool counted = false;
-  std::string_view same_record_as;
-};
+/// How a row's text cells are written: for a spreadsheet, a text it would take for a formula
+/// with a leading "'"; for a script, every text as stored where it is plain text, and as the
+/// diagnostics show a name where it holds a control character or bytes that are not UTF-8.
+enum class Cells { for_a_spreadsheet, for_a_script };
+
+/// The row of `write_table_row`, without its record end.
+std::string table_row(std::string_view file, const RunRecord& record,
+                      std::optional<std::int64_t> saved, const Counting& counting, Cells cells);
 
 /// The row of the result read from `file`, last written at `saved` (seconds since 1970, UTC;
 /// empty where unknown). The names and the date go out as stored; a text that a spreadsheet

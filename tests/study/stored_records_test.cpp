@@ -40,9 +40,7 @@ TEST(StoredRecords, ReadBackToTheRowsTheyGaveWhenSaved) {
     const auto wrong = read_result_text(read_bytes(kStored + "/" + file), record);
     ASSERT_FALSE(wrong) << "line " << wrong->line << ": " << wrong->what;
     std::ostringstream table;
-    const std::optional<std::string> first = seen.first_reading(record, file);
-    write_table_row(table, file, record, std::nullopt,
-                    {!first && counts_in_figures(record), first ? *first : std::string_view()});
+    write_table_row(table, file, record, std::nullopt, seen.counting_of(record, file));
     EXPECT_EQ(table.str(), row + std::string(kRecordEnd));
     ++read;
   }
