@@ -77,12 +77,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   check(record.stopped.has_value() == (after_closing(written, credit) != ""));
   // Its row in the table is one record: no bare line end can leak out of a field.
   std::ostringstream row;
-  write_table_row(row, "file", record, 0);
+  write_table_row(row, "file", record, 0, {});
   const std::string line = row.str();
   std::size_t quotes = 0;
   for (std::size_t i = 0; i + 2 < line.size(); ++i) {
     quotes += line[i] == '"' ? 1 : 0;
     check(line[i] != '\n' || quotes % 2 == 1);
   }
+  // A script's row holds no line end at all: a name that is no plain text goes as shown.
+  check(table_row("file", record, 0, {}, Cells::for_a_script).find_first_of("\r\n") ==
+        std::string::npos);
   return 0;
 }
