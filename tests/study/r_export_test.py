@@ -35,7 +35,9 @@ def typed_run(rng, index, kind):
     elif kind == "off":
         answers[rng.randrange(42)] = "7"
     first = NAMES[index % len(NAMES)]
-    return "\n".join([first, f"Tester{index}", "14/12/2026"] + answers) + "\n\n\n", first
+    # Two dates typed that name no date: one with a letter after it, one of no such day.
+    date = {2: "14/12/2026x", 3: "31/02/2026"}.get(index, "14/12/2026")
+    return "\n".join([first, f"Tester{index}", date] + answers) + "\n\n\n", first
 
 
 def make_study(program, study, rng, size):
@@ -128,7 +130,7 @@ def main():
             expect(f"n{size}: q1's label", label, "I found myself getting upset by quite trival things")
             expect(f"n{size}: the bands' levels", levels,
                    ["Normal", "Mild", "Moderate", "Severe", "Extremely Severe"])
-            expect(f"n{size}: dates typed that are dates", missing.split()[1], "0")
+            expect(f"n{size}: the dates typed that name no date", missing.split()[1], "2")
             overview = tables[f"The three scales over the {n} complete records"]
             cells = {row[0]: dict(zip(SCALES, row[1:])) for row in overview[1:]}
             for row in figures.splitlines():
