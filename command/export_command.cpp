@@ -11,11 +11,13 @@ int run_export(const std::vector<std::string>& arguments, std::ostream& out, std
   write_r_start(out);
   StudyVisitor visitor;
   RecordsSeen seen;
-  visitor.record = [&](const std::string& file, const RunRecord& record,
+  StudyFiles files;
+  visitor.listed = [&](std::size_t count) { seen.expect(count); };
+  visitor.record = [&](const std::string& file, std::size_t number, const RunRecord& record,
                        std::optional<std::int64_t> saved) {
-    write_r_row(out, file, record, saved, seen.counting_of(record, file));
+    write_r_row(out, file, record, saved, seen.counting_of(record, number, files));
   };
-  const int status = read_study(arguments, out, err, visitor);
+  const int status = read_study(arguments, out, err, visitor, files);
   write_r_end(out);
   return status;
 }

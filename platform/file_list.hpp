@@ -10,14 +10,17 @@
 #include <system_error>
 #include <vector>
 
+#include "text/name_list.hpp"
+
 namespace vesk42::file_system {
 
 /// What one name given to --table or --summary stands for.
 struct Listing {
   /// The files to read: the name itself; a folder's regular files directly in it whose names are
   /// wanted; on Windows, the regular files a wildcard in the last part matches, by their long
-  /// names. Each is the argument's folder part joined with the name, in name order.
-  std::vector<std::string> files;
+  /// names. Each is the argument's folder part joined with the name, in name order; held as one
+  /// buffer of names, since a study's folder may hold a million.
+  NameList files;
   /// A folder's other regular files, but for hidden ones and the system's own (desktop.ini,
   /// Thumbs.db), joined with the folder as `files` are: left out, and told so.
   std::vector<std::string> left_out;

@@ -1,7 +1,8 @@
 // A record's fingerprint over its fields, each with its length, so that no two records' fields
-// run into one another.
+// run into one another; and an open table of fingerprints, a slot each.
 #include "study/records_seen.hpp"
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -10,6 +11,14 @@
 
 namespace vesk42 {
 namespace {
+
+constexpr std::uint64_t kNumberBits = 48;
+constexpr std::uint64_t kNumberMask = (std::uint64_t{1} << kNumberBits) - 1;
+
+/// Room for records at three quarters of the slots, as an open table stays quick.
+std::size_t slots_for(std::size_t records) {
+  return records + records / 3 + 1;
+}
 
 /// Appends `number` in as few bytes as it needs (zigzag, then seven bits a byte, the last byte's
 /// high bit clear): an answer of 0 to 3 takes one byte, and no two sequences of numbers give the
@@ -59,24 +68,57 @@ Digest fingerprint(const RunRecord& record) {
   return digest.finish();
 }
 
-std::size_t RecordsSeen::DigestHash::operator()(const Digest& digest) const {
-  std::size_t hash = 0;
-  std::memcpy(&hash, digest.data(), sizeof hash);
-  return hash;
-}
-
-std::optional<std::string> RecordsSeen::first_reading(const RunRecord& record,
-                                                      const std::string& file) {
-  const auto [at, added] = files_.try_emplace(fingerprint(record), file);
-  if (added) {
-    return std::nullopt;
+void RecordsSeen::expect(std::size_t more) {
+  if (slots_for(used_ + more) > slots_.size()) {
+    grow_to(slots_for(used_ + more));
   }
-  return at->second;
 }
 
-Counting RecordsSeen::counting_of(const RunRecord& record, const std::string& file) {
-  std::optional<std::string> first = first_reading(record, file);
-  return first ? Counting{false, std::move(*first)} : Counting{counts_in_figures(record), {}};
+void RecordsSeen::grow_to(std::size_t capacity) {
+  std::vector<Slot> old(capacity);
+  old.swap(slots_);
+  for (const Slot& slot : old) {
+    if (slot.rest != 0) {
+      slot_for(slot.key, slot.rest >> kNumberBits) = slot;
+    }
+  }
+}
+
+RecordsSeen::Slot& RecordsSeen::slot_for(std::uint64_t key, std::uint64_t check) {
+  // The fingerprint's bytes are evenly spread already: its first eight place it, and the next
+  // free slot takes it where that one is taken.
+  auto at = static_cast<std::size_t>(key % slots_.size());
+  for (;;) {
+    Slot& slot = slots_[at];
+    if (slot.rest == 0 || (slot.key == key && slot.rest >> kNumberBits == check)) {
+      return slot;
+    }
+    at = at + 1 == slots_.size() ? 0 : at + 1;
+  }
+}
+
+std::optional<std::size_t> RecordsSeen::first_reading(const RunRecord& record, std::size_t number) {
+  if (slots_for(used_ + 1) > slots_.size()) {
+    grow_to(std::max<std::size_t>(2 * slots_.size(), 64));
+  }
+  const Digest digest = fingerprint(record);
+  std::uint64_t key = 0;
+  std::memcpy(&key, digest.data(), sizeof key);
+  const std::uint64_t check = std::uint64_t{digest[8]} << 8 | digest[9];
+  Slot& slot = slot_for(key, check);
+  if (slot.rest != 0) {
+    return static_cast<std::size_t>((slot.rest & kNumberMask) - 1);
+  }
+  // A study's files are numbered far below 2^48: no file system holds that many.
+  slot = {key, check << kNumberBits | ((static_cast<std::uint64_t>(number) + 1) & kNumberMask)};
+  ++used_;
+  return std::nullopt;
+}
+
+Counting RecordsSeen::counting_of(const RunRecord& record, std::size_t number,
+                                  const StudyFiles& files) {
+  const std::optional<std::size_t> first = first_reading(record, number);
+  return first ? Counting{false, files.name(*first)} : Counting{counts_in_figures(record), {}};
 }
 
 bool counts_in_figures(const RunRecord& record) {

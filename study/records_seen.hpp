@@ -2,12 +2,14 @@
 // record read twice, and counts once.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
-#include <unordered_map>
+#include <vector>
 
 #include "record/run_record.hpp"
 #include "study/numerics/sha256.hpp"
+#include "study/study_files.hpp"
 
 namespace vesk42 {
 
@@ -28,20 +30,33 @@ struct Counting {
   std::string same_record_as;
 };
 
+/// The records of a study noted so far, each by a fingerprint and the number of the file it was
+/// first read from: 16 bytes a record, however long the names of its files.
 class RecordsSeen {
  public:
-  /// Notes the record read from `file`, and says what the summary makes of it.
-  Counting counting_of(const RunRecord& record, const std::string& file);
+  /// Makes room for `more` records beyond those noted, so that a listing's records are noted
+  /// without the table growing on the way.
+  void expect(std::size_t more);
 
-  /// Notes the record read from `file`. Where the same record was noted before, notes nothing and
-  /// returns the file it was first read from.
-  std::optional<std::string> first_reading(const RunRecord& record, const std::string& file);
+  /// Notes the record read from the study's file `number`. Where the same record was noted
+  /// before, notes nothing and returns the number of the file it was first read from.
+  std::optional<std::size_t> first_reading(const RunRecord& record, std::size_t number);
+
+  /// Notes the record read from the file `number` of `files`, and says what the summary makes of
+  /// it.
+  Counting counting_of(const RunRecord& record, std::size_t number, const StudyFiles& files);
 
  private:
-  struct DigestHash {
-    std::size_t operator()(const Digest& digest) const;
+  /// 80 bits of the fingerprint and 48 of the file's number plus one; zero there for no record.
+  struct Slot {
+    std::uint64_t key = 0;
+    std::uint64_t rest = 0;
   };
-  std::unordered_map<Digest, std::string, DigestHash> files_;
+  void grow_to(std::size_t capacity);
+  Slot& slot_for(std::uint64_t key, std::uint64_t check);
+
+  std::vector<Slot> slots_;
+  std::size_t used_ = 0;
 };
 
 }  // namespace vesk42

@@ -46,8 +46,8 @@ std::error_code read_file(const std::string& file, bool listed, bool awaited, st
 
 /// Reads and checks one file and hands its record on; false, told, where it has none and should
 /// have.
-bool read_one(const std::string& file, bool listed, std::string& content, std::ostream& out,
-              std::ostream& err, const StudyVisitor& visitor) {
+bool read_one(const std::string& file, std::size_t number, bool listed, std::string& content,
+              std::ostream& out, std::ostream& err, const StudyVisitor& visitor) {
   try {
     std::optional<std::int64_t> saved;
     if (const std::error_code error = read_file(file, listed, listed, content, saved)) {
@@ -75,7 +75,7 @@ bool read_one(const std::string& file, bool listed, std::string& content, std::o
       visitor.unread(file, reason);
       return false;
     }
-    visitor.record(file, record, saved);
+    visitor.record(file, number, record, saved);
     return true;
   } catch (const std::bad_alloc&) {
     std::string().swap(content);
@@ -117,15 +117,15 @@ void tell_unfinished(const std::string& file, std::string& content, std::ostream
 
 /// Tells the runs whose number a folder holds and that saved no record, and the locks that saves
 /// left on names: neither is a result, nor a fault of the study's.
-void tell_held(const file_system::Listing& listing, std::ostream& out, std::ostream& err,
-               const StudyVisitor& visitor) {
+void tell_held(const file_system::Listing& listing, const StudyFiles& files, std::ostream& out,
+               std::ostream& err, const StudyVisitor& visitor) {
   for (const std::string& held : listing.hidden_folders) {
     const std::string_view name = name_in(held, file_system::kSeparators);
     const std::string folder(held.substr(0, held.size() - name.size()));
     if (const auto claimed = claimed_result(name)) {
       const std::string result = folder + std::string(*claimed);
       // A run that saved holds its number only until it ends.
-      if (std::ranges::find(listing.files, result) != listing.files.end()) {
+      if (files.last_listed(result)) {
         continue;
       }
       std::string started;
@@ -147,8 +147,9 @@ void tell_held(const file_system::Listing& listing, std::ostream& out, std::ostr
 }
 
 /// Tells what a folder held beside its results; false where it held none.
-bool tell_about_folder(const std::string& folder, const file_system::Listing& listing,
-                       std::ostream& out, std::ostream& err, const StudyVisitor& visitor) {
+bool tell_about_folder(const std::string& folder, std::size_t files,
+                       const file_system::Listing& listing, std::ostream& out, std::ostream& err,
+                       const StudyVisitor& visitor) {
   // Nothing a folder holds is left out unsaid: a record saved without ".txt" is still a record.
   if (!listing.left_out.empty()) {
     const std::string reason = "left out, not named *" + std::string(kResultEnding);
@@ -159,7 +160,7 @@ bool tell_about_folder(const std::string& folder, const file_system::Listing& li
     }
     tell_about(out, err, folder, reason + ": " + names);
   }
-  if (listing.files.empty()) {
+  if (files == 0) {
     const std::string reason =
         "no result file (*" + std::string(kResultEnding) + ") in this folder";
     tell_about(out, err, folder, reason);
@@ -172,7 +173,7 @@ bool tell_about_folder(const std::string& folder, const file_system::Listing& li
 }  // namespace
 
 int read_study(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err,
-               const StudyVisitor& visitor) {
+               const StudyVisitor& visitor, StudyFiles& files) {
   int status = 0;
   std::string content;
   file_system::Listing listing;
@@ -187,22 +188,26 @@ int read_study(const std::vector<std::string>& arguments, std::ostream& out, std
       continue;
     }
     const bool listed = listing.folder || listing.wildcard;
-    for (const std::string& file : listing.files) {
-      if (!read_one(file, listed, content, out, err, visitor)) {
+    // Numbered before they are read: a copy may repeat a record of this very listing.
+    const std::size_t count = listing.files.size();
+    const std::size_t first = files.add(std::move(listing.files));
+    visitor.listed(count);
+    for (std::size_t number = first; number < first + count; ++number) {
+      if (!read_one(files.name(number), number, listed, content, out, err, visitor)) {
         status = 1;
       }
     }
     for (const std::string& file : listing.unfinished) {
       tell_unfinished(file, content, out, err, visitor);
     }
-    tell_held(listing, out, err, visitor);
-    if (listing.wildcard && listing.files.empty()) {
+    tell_held(listing, files, out, err, visitor);
+    if (listing.wildcard && count == 0) {
       const std::string reason = "matches no file";
       tell_about(out, err, argument, reason);
       visitor.unread(argument, reason);
       status = 1;
     }
-    if (listing.folder && !tell_about_folder(argument, listing, out, err, visitor)) {
+    if (listing.folder && !tell_about_folder(argument, count, listing, out, err, visitor)) {
       status = 1;
     }
   }

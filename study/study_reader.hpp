@@ -10,13 +10,17 @@
 #include <vector>
 
 #include "record/run_record.hpp"
+#include "study/study_files.hpp"
 
 namespace vesk42 {
 
 /// What a reader of the study is handed, file by file, in order.
 struct StudyVisitor {
-  /// A whole and consistent record, read from `file`, last written at `saved` where known.
-  std::function<void(const std::string& file, const RunRecord& record,
+  /// The count of files a listing found, before they are read.
+  std::function<void(std::size_t files)> listed = [](std::size_t) {};
+  /// A whole and consistent record, read from `file`, the study's file numbered `number`, last
+  /// written at `saved` where known.
+  std::function<void(const std::string& file, std::size_t number, const RunRecord& record,
                      std::optional<std::int64_t> saved)>
       record;
   /// A file, or a name given, that should have held a record and did not: `reason` is what was
@@ -37,8 +41,9 @@ struct StudyVisitor {
 /// on Windows a wildcard for its matches, in name order. A file that cannot be read, is too large,
 /// or is not a whole and consistent result is told on `err` in one line (after whatever `out`
 /// holds so far) and left out; so is a folder's other file, by name. Returns 0, or 1 if any file
-/// was left out that should have held a record.
+/// was left out that should have held a record. Every file tried as a result is numbered in
+/// `files`, in the order read.
 int read_study(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err,
-               const StudyVisitor& visitor);
+               const StudyVisitor& visitor, StudyFiles& files);
 
 }  // namespace vesk42

@@ -1,17 +1,18 @@
 // The summary's counts and sums, record by record: no record is kept once it is counted, only
-// its fingerprint and its file's name.
+// its fingerprint and its file's number.
 #include "study/summary.hpp"
 
 #include <algorithm>
+#include <numeric>
 
 #include "questionnaire/answer_legend.hpp"
 
 namespace vesk42 {
 
-std::optional<std::string> StudySummary::add(const std::string& file, const RunRecord& record,
+std::optional<std::size_t> StudySummary::add(std::size_t number, const RunRecord& record,
                                              std::optional<std::int64_t> saved) {
-  if (std::optional<std::string> first = seen_.first_reading(record, file)) {
-    read_twice_.push_back({file, *first});
+  if (const std::optional<std::size_t> first = seen_.first_reading(record, number)) {
+    read_twice_.push_back({number, *first});
     return first;
   }
   ++records_;
@@ -23,9 +24,8 @@ std::optional<std::string> StudySummary::add(const std::string& file, const RunR
     std::vector<int> off = items_out_of_range(record.answers);
     ended_early_ += record.stopped ? 1 : 0;
     out_of_range_ += off.empty() ? 0 : 1;
-    set_aside_.push_back({file,
-                          record.stopped ? std::optional<int>(record.stopped->item) : std::nullopt,
-                          std::move(off)});
+    set_aside_.emplace_back(
+        number, record.stopped ? std::optional<int>(record.stopped->item) : std::nullopt, off);
     return std::nullopt;
   }
   ++complete_;
@@ -49,6 +49,28 @@ std::optional<std::string> StudySummary::add(const std::string& file, const RunR
         record.scores[kScalePairs[pair].first] * record.scores[kScalePairs[pair].second];
   }
   return std::nullopt;
+}
+
+SetAside::SetAside(std::size_t file, std::optional<int> stopped_at,
+                   const std::vector<int>& out_of_range)
+    : file_(file),
+      out_of_range_(std::accumulate(
+          out_of_range.begin(), out_of_range.end(), std::uint64_t{0},
+          [](std::uint64_t bits, int item) { return bits | std::uint64_t{1} << (item - 1); })),
+      stopped_at_(stopped_at.value_or(0)) {}
+
+std::optional<int> SetAside::stopped_at() const {
+  return stopped_at_ == 0 ? std::nullopt : std::optional<int>(stopped_at_);
+}
+
+std::vector<int> SetAside::out_of_range() const {
+  std::vector<int> items;
+  for (int item = 1; item <= static_cast<int>(kItemCount); ++item) {
+    if ((out_of_range_ >> (item - 1) & 1) != 0) {
+      items.push_back(item);
+    }
+  }
+  return items;
 }
 
 void StudySummary::unread(const std::string& file, const std::string& reason) {

@@ -1,32 +1,44 @@
 // What a study's summary page shows, gathered record by record in sums of a fixed size: the
 // bands, the spread of the scores, each scale's and each item's consistency and the scales'
-// correlations over the complete records; and, by file name, the records set aside, the records
-// read twice and every file that held no record.
+// correlations over the complete records; and, by file, the records set aside, the records read
+// twice and every file that held no record.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "record/run_record.hpp"
 #include "study/numerics/running_sums.hpp"
 #include "study/records_seen.hpp"
+#include "study/study_files.hpp"
 
 namespace vesk42 {
 
-/// A record left out of every figure, and why.
-struct SetAside {
-  std::string file;
-  std::optional<int> stopped_at;  ///< the item where the answers stopped early
-  std::vector<int> out_of_range;  ///< the items answered outside 0 to 3
+/// A record left out of every figure, and why: in 24 bytes, since a large study may set aside
+/// a great many.
+class SetAside {
+ public:
+  SetAside(std::size_t file, std::optional<int> stopped_at, const std::vector<int>& out_of_range);
+  std::size_t file() const { return file_; }  ///< its number in the reading
+  /// The item where the answers stopped early.
+  std::optional<int> stopped_at() const;
+  /// The items answered outside 0 to 3.
+  std::vector<int> out_of_range() const;
+
+ private:
+  std::size_t file_;
+  std::uint64_t out_of_range_ = 0;  ///< a bit for each item, the first item's lowest
+  std::int32_t stopped_at_ = 0;     ///< 0 where the answers never stopped early
 };
 
 /// A file whose record was counted already, from another file.
 struct ReadTwice {
-  std::string file;
-  std::string first;  ///< the file it was counted from
+  std::size_t file;   ///< its number in the reading
+  std::size_t first;  ///< the number of the file it was counted from
 };
 
 /// A file or a name given that held no record the study could take, and what was told of it.
@@ -54,10 +66,17 @@ class StudySummary {
   /// A summary of the files and folders `given`, as they were typed.
   explicit StudySummary(std::vector<std::string> given = {}) : given_(std::move(given)) {}
 
-  /// Counts the record read from `file`. Where the same record was counted already, from
-  /// another file, it is set aside and that file is returned.
-  std::optional<std::string> add(const std::string& file, const RunRecord& record,
+  /// Counts the record read from the file numbered `number` in `files()`. Where the same record
+  /// was counted already, from another file, it is set aside and that file's number is returned.
+  std::optional<std::size_t> add(std::size_t number, const RunRecord& record,
                                  std::optional<std::int64_t> saved);
+  /// Numbers `file` in `files()` and counts its record, as above.
+  std::optional<std::size_t> add(std::string_view file, const RunRecord& record,
+                                 std::optional<std::int64_t> saved) {
+    return add(files_.add(file), record, saved);
+  }
+  /// Makes room for `more` records to come.
+  void expect(std::size_t more) { seen_.expect(more); }
   /// A file that should have held a record and could not be read as one.
   void unread(const std::string& file, const std::string& reason);
   /// A file passed over without a fault: an empty claim, a save under way, one not named *.txt.
@@ -66,6 +85,9 @@ class StudySummary {
   void unsaved_run() { ++unsaved_runs_; }
 
   const std::vector<std::string>& given() const { return given_; }
+  /// The files read, by the numbers the lists below name them by.
+  const StudyFiles& files() const { return files_; }
+  StudyFiles& files() { return files_; }
   /// The records counted, each once: complete and set aside.
   std::int64_t records() const { return records_; }
   std::int64_t complete() const { return complete_; }
@@ -91,6 +113,7 @@ class StudySummary {
 
  private:
   std::vector<std::string> given_;
+  StudyFiles files_;
   RecordsSeen seen_;
   std::int64_t records_ = 0;
   std::int64_t complete_ = 0;

@@ -26,7 +26,7 @@ std::error_code files_named_by_once(const std::string& argument,
   struct stat status {};
   // The shell has expanded any wildcard before the program starts: what is left is a name.
   if (::stat(argument.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) {
-    listing.files.push_back(argument);
+    listing.files.add(argument);
     return {};
   }
   listing.folder = true;
@@ -34,7 +34,7 @@ std::error_code files_named_by_once(const std::string& argument,
   if (!dir) {
     return last_error();
   }
-  std::vector<std::string> names;
+  listing.files = NameList(joined_path(argument, "", kSeparators, kSeparator));
   std::vector<std::string> unfinished;
   std::vector<std::string> left_out;
   std::vector<std::string> hidden_folders;
@@ -65,7 +65,7 @@ std::error_code files_named_by_once(const std::string& argument,
       if (left) {
         unfinished.emplace_back(name);
       } else if (wanted(name)) {
-        names.emplace_back(name);
+        listing.files.add(name);
       } else {
         left_out.emplace_back(name);
       }
@@ -75,14 +75,13 @@ std::error_code files_named_by_once(const std::string& argument,
   if (errno != 0) {
     return last_error();
   }
-  std::ranges::sort(names, in_name_order);
+  listing.files.sort(in_name_order);
   std::ranges::sort(left_out, in_name_order);
   std::ranges::sort(unfinished, in_name_order);
   std::ranges::sort(hidden_folders, in_name_order);
   const auto in_folder = [&](const std::string& name) {
     return joined_path(argument, name, kSeparators, kSeparator);
   };
-  std::ranges::transform(names, std::back_inserter(listing.files), in_folder);
   std::ranges::transform(unfinished, std::back_inserter(listing.unfinished), in_folder);
   std::ranges::transform(left_out, std::back_inserter(listing.left_out), in_folder);
   std::ranges::transform(hidden_folders, std::back_inserter(listing.hidden_folders), in_folder);

@@ -3,6 +3,7 @@
 #include "platform/file_list.hpp"
 
 #include <algorithm>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <windows.h>
@@ -16,16 +17,17 @@
 namespace vesk42::file_system {
 namespace {
 
-/// One regular file found in a folder.
+/// One file or folder found in a folder.
 struct ListedFile {
-  std::wstring name;
+  std::wstring_view name;
   bool hidden;
   bool folder;
 };
 
-/// The files and folders that `pattern` (a native path whose last part may hold wildcards)
-/// finds, unsorted; none where the pattern's folder is missing.
-std::error_code find_files(const std::wstring& pattern, std::vector<ListedFile>& found) {
+/// Hands `each` the files and folders that `pattern` (a native path whose last part may hold
+/// wildcards) finds, unsorted, one at a time; none where the pattern's folder is missing.
+std::error_code find_files(const std::wstring& pattern,
+                           const std::function<void(const ListedFile&)>& each) {
   WIN32_FIND_DATAW data{};
   const HANDLE search = ::FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &data,
                                            FindExSearchNameMatch, nullptr, 0);
@@ -37,8 +39,8 @@ std::error_code find_files(const std::wstring& pattern, std::vector<ListedFile>&
   do {
     const std::wstring_view name(data.cFileName);
     if (name != L"." && name != L"..") {
-      found.push_back({data.cFileName, (data.dwFileAttributes & FILE_ATTRIBUTE_HIDDEN) != 0,
-                       (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0});
+      each({name, (data.dwFileAttributes & FILE_ATTRIBUTE_HIDDEN) != 0,
+            (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0});
     }
   } while (::FindNextFileW(search, &data) != 0);
   const DWORD code = ::GetLastError();
@@ -46,7 +48,8 @@ std::error_code find_files(const std::wstring& pattern, std::vector<ListedFile>&
 }
 
 /// `text` in upper case as Windows folds names, in UTF-8.
-std::string folded(std::wstring text) {
+std::string folded(std::wstring_view name) {
+  std::wstring text(name);
   ::CharUpperBuffW(text.data(), static_cast<DWORD>(text.size()));
   return utf8_of(text);
 }
@@ -75,62 +78,60 @@ std::error_code files_named_by_once(const std::string& argument,
   if (const std::error_code error = native_path(argument, native)) {
     return error;
   }
-  std::vector<ListedFile> found;
-  std::vector<std::string> names;
   if (has_wildcards(argument)) {
     listing.wildcard = true;
-    if (const std::error_code error = find_files(native, found)) {
-      return error;
-    }
+    listing.files = NameList(folder);
     // Windows also matches the pattern against a file's short 8.3 name, which would take
     // "p1.txt~" for "*.txt": only the long name counts.
     const std::string pattern = folded(native.substr(native.find_last_of(L"\\/") + 1));
-    for (const ListedFile& file : found) {
-      const std::string name = utf8_of(file.name);
-      if (!file.folder && !file.hidden && !passed_over_in_silence(name) &&
-          matches_wildcards(pattern, folded(file.name))) {
-        names.push_back(name);
-      }
+    if (const std::error_code error = find_files(native, [&](const ListedFile& file) {
+          const std::string name = utf8_of(file.name);
+          if (!file.folder && !file.hidden && !passed_over_in_silence(name) &&
+              matches_wildcards(pattern, folded(file.name))) {
+            listing.files.add(name);
+          }
+        })) {
+      return error;
     }
-    add_sorted(folder, std::move(names), listing.files);
+    listing.files.sort(in_name_order);
     return {};
   }
   const DWORD attributes = ::GetFileAttributesW(native.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
-    listing.files.push_back(argument);
+    listing.files.add(argument);
     return {};
   }
   listing.folder = true;
-  if (const std::error_code error = find_files(native + L"\\*", found)) {
-    return error;
-  }
+  const bool separated = !argument.empty() && name_in(argument, kSeparators).empty();
+  const std::string in_folder = separated ? argument : argument + "\\";
+  listing.files = NameList(in_folder);
   std::vector<std::string> unfinished;
   std::vector<std::string> left_out;
   std::vector<std::string> hidden_folders;
-  for (const ListedFile& file : found) {
-    const std::string name = utf8_of(file.name);
-    // A folder is never entered: a hidden one is a run's claim or a save's lock, or nobody's.
-    if (file.folder) {
-      if (name.starts_with('.')) {
-        hidden_folders.push_back(name);
-      }
-      continue;
-    }
-    // A hidden file is nobody's result, whatever it is named, but for what a save leaves, which
-    // is told.
-    if (left_by_a_save(name)) {
-      unfinished.push_back(name);
-    } else if (file.hidden || passed_over_in_silence(name)) {
-      continue;
-    } else if (wanted(name)) {
-      names.push_back(name);
-    } else {
-      left_out.push_back(name);
-    }
+  if (const std::error_code error = find_files(native + L"\\*", [&](const ListedFile& file) {
+        const std::string name = utf8_of(file.name);
+        // A folder is never entered: a hidden one is a run's claim or a save's lock, or nobody's.
+        if (file.folder) {
+          if (name.starts_with('.')) {
+            hidden_folders.push_back(name);
+          }
+          return;
+        }
+        // A hidden file is nobody's result, whatever it is named, but for what a save leaves,
+        // which is told.
+        if (left_by_a_save(name)) {
+          unfinished.push_back(name);
+        } else if (file.hidden || passed_over_in_silence(name)) {
+          return;
+        } else if (wanted(name)) {
+          listing.files.add(name);
+        } else {
+          left_out.push_back(name);
+        }
+      })) {
+    return error;
   }
-  const bool separated = !argument.empty() && name_in(argument, kSeparators).empty();
-  const std::string in_folder = separated ? argument : argument + "\\";
-  add_sorted(in_folder, std::move(names), listing.files);
+  listing.files.sort(in_name_order);
   add_sorted(in_folder, std::move(unfinished), listing.unfinished);
   add_sorted(in_folder, std::move(left_out), listing.left_out);
   add_sorted(in_folder, std::move(hidden_folders), listing.hidden_folders);

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <string_view>
 
@@ -24,7 +25,9 @@ void write_scale(std::string& page, Scale scale, const StudySummary& summary);
 /// The scales' correlations with one another.
 void write_correlations(std::string& page, const StudySummary& summary);
 /// The records set aside, the records read twice and every file that held no record.
-void write_files(std::string& page, const StudySummary& summary);
+/// The lists may run to hundreds of thousands of rows: `page` is handed to `out` as it grows, and
+/// holds only the last of it when this returns.
+void write_files(std::string& page, std::ostream& out, const StudySummary& summary);
 /// Which items make each scale, each band's limits, and what is set aside.
 void write_scoring_key(std::string& page);
 

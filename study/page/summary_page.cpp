@@ -28,7 +28,7 @@ void write_summary_page(std::ostream& out, const StudySummary& summary) {
   for (const Scale scale : kResultOrder) {
     page::write_scale(page, scale, summary);
   }
-  page::write_files(page, summary);
+  page::write_files(page, out, summary);
   page::write_scoring_key(page);
   page += "</main>\n</body>\n</html>\n";
   out << page;

@@ -56,9 +56,9 @@ RunRecord ordinary() {
 
 TEST(RecordsSeen, AFileReadAgainUnderAnotherNameIsTheRecordReadTwice) {
   RecordsSeen seen;
-  EXPECT_EQ(seen.first_reading(ordinary(), "p1.txt"), std::nullopt);
-  EXPECT_EQ(seen.first_reading(ordinary(), "copy.txt"), "p1.txt");
-  EXPECT_EQ(seen.first_reading(ordinary(), "copy2.txt"), "p1.txt");
+  EXPECT_EQ(seen.first_reading(ordinary(), 0), std::nullopt);
+  EXPECT_EQ(seen.first_reading(ordinary(), 1), 0);
+  EXPECT_EQ(seen.first_reading(ordinary(), 2), 0);
   // The same record stored with CR LF line ends reads back to the same fields.
   std::ostringstream written;
   write_result_text(written, ordinary());
@@ -68,10 +68,53 @@ TEST(RecordsSeen, AFileReadAgainUnderAnotherNameIsTheRecordReadTwice) {
   }
   RunRecord read_back;
   ASSERT_FALSE(read_result_text(text, read_back));
-  EXPECT_EQ(seen.first_reading(read_back, "crlf.txt"), "p1.txt");
+  EXPECT_EQ(seen.first_reading(read_back, 3), 0);
   // And with the byte order mark an editor puts before it.
   ASSERT_FALSE(read_result_text(std::string(kByteOrderMark) + written.str(), read_back));
-  EXPECT_EQ(seen.first_reading(read_back, "bom.txt"), "p1.txt");
+  EXPECT_EQ(seen.first_reading(read_back, 4), 0);
+}
+
+TEST(RecordsSeen, EveryRecordIsFoundAgainByItsFirstFileAcrossTheTablesGrowth) {
+  // Noted one by one, then with room made for them, then with too little room made: the table
+  // grows on the way, and each record read again names the file it was first read from, and no
+  // other record is taken for one read before.
+  for (const std::size_t room : {std::size_t{0}, std::size_t{5000}, std::size_t{10}}) {
+    SCOPED_TRACE(room);
+    RecordsSeen seen;
+    seen.expect(room);
+    const auto numbered = [](std::size_t n) {
+      RunRecord record = ordinary();
+      record.respondent.first_name = "Resp" + std::to_string(n);
+      return record;
+    };
+    for (std::size_t n = 0; n < 5000; ++n) {
+      ASSERT_EQ(seen.first_reading(numbered(n), n), std::nullopt) << n;
+    }
+    for (std::size_t n = 0; n < 5000; ++n) {
+      ASSERT_EQ(seen.first_reading(numbered(n), 5000 + n), n);
+    }
+  }
+}
+
+TEST(RecordsSeen, ACopyIsNamedByTheFirstFileOfItsRecordInAnyListing) {
+  StudyFiles files;
+  NameList room_a("rooms/a/");
+  room_a.add("p1.txt");
+  room_a.add("p2.txt");
+  EXPECT_EQ(files.add(std::move(room_a)), 0U);
+  EXPECT_EQ(files.add("single.txt"), 2U);
+  NameList room_b("rooms/b/");
+  room_b.add("p1.txt");
+  EXPECT_EQ(files.add(std::move(room_b)), 3U);
+  RecordsSeen seen;
+  RunRecord other = ordinary();
+  other.respondent.last_name = "Orvik";
+  EXPECT_TRUE(seen.counting_of(other, 1, files).counted);
+  EXPECT_TRUE(seen.counting_of(ordinary(), 2, files).counted);
+  const Counting copy = seen.counting_of(ordinary(), 3, files);
+  EXPECT_FALSE(copy.counted);
+  EXPECT_EQ(copy.same_record_as, "single.txt");
+  EXPECT_EQ(seen.counting_of(other, 3, files).same_record_as, "rooms/a/p2.txt");
 }
 
 TEST(RecordsSeen, AnyFieldChangedIsAnotherRecord) {

@@ -31,6 +31,7 @@ TEST(StoredRecords, ReadBackToTheRowsTheyGaveWhenSaved) {
   // and no copy of a record read before it in the table's order), and a copy's first file.
   std::istringstream rows(read_bytes(kStored + "/rows.csv"));
   RecordsSeen seen;
+  StudyFiles files;
   int read = 0;
   for (std::string row; std::getline(rows, row);) {
     row.pop_back();  // the CR of the row's CR LF
@@ -40,7 +41,8 @@ TEST(StoredRecords, ReadBackToTheRowsTheyGaveWhenSaved) {
     const auto wrong = read_result_text(read_bytes(kStored + "/" + file), record);
     ASSERT_FALSE(wrong) << "line " << wrong->line << ": " << wrong->what;
     std::ostringstream table;
-    write_table_row(table, file, record, std::nullopt, seen.counting_of(record, file));
+    write_table_row(table, file, record, std::nullopt,
+                    seen.counting_of(record, files.add(file), files));
     EXPECT_EQ(table.str(), row + std::string(kRecordEnd));
     ++read;
   }

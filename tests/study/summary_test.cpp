@@ -68,8 +68,8 @@ TEST(StudySummary, RecordsSetAsideAreInNoFigure) {
   EXPECT_EQ(summary.figures(Scale::Depression).item_products[0], 14);
   EXPECT_EQ(summary.sum_of_products(0), 14 * 0);
   ASSERT_EQ(summary.set_aside().size(), 2U);
-  EXPECT_EQ(summary.set_aside()[0].stopped_at, 5);
-  EXPECT_EQ(summary.set_aside()[1].out_of_range, (std::vector<int>{1, 41}));
+  EXPECT_EQ(summary.set_aside()[0].stopped_at(), 5);
+  EXPECT_EQ(summary.set_aside()[1].out_of_range(), (std::vector<int>{1, 41}));
   // One complete record: a mean and a median, but no spread or alpha to speak of.
   EXPECT_FALSE(spread_of(1, summary.figures(Scale::Depression))->standard_deviation.value);
   EXPECT_FALSE(alpha_of(1, summary.figures(Scale::Depression)).value);
@@ -81,16 +81,16 @@ TEST(StudySummary, ARecordReadTwiceCountsOnceAndIsNamedWithItsFirstFile) {
   ended.stopped = EarlyEnd{9, StopReason::input_ended, 0};
   EXPECT_EQ(summary.add("p003.txt", record_of(all(1)), 100), std::nullopt);
   EXPECT_EQ(summary.add("p004.txt", ended, 200), std::nullopt);
-  EXPECT_EQ(summary.add("p007.txt", record_of(all(1)), 300), "p003.txt");
-  EXPECT_EQ(summary.add("p008.txt", ended, 400), "p004.txt");
+  EXPECT_EQ(summary.add("p007.txt", record_of(all(1)), 300), 0U);
+  EXPECT_EQ(summary.add("p008.txt", ended, 400), 1U);
   EXPECT_EQ(summary.records(), 2);
   EXPECT_EQ(summary.complete(), 1);
   EXPECT_EQ(summary.ended_early(), 1);
   EXPECT_EQ(summary.figures(Scale::Depression).sum, 14);
   EXPECT_EQ(summary.latest_saved(), 200) << "a copy's time is no record's";
   ASSERT_EQ(summary.read_twice().size(), 2U);
-  EXPECT_EQ(summary.read_twice()[0].file, "p007.txt");
-  EXPECT_EQ(summary.read_twice()[0].first, "p003.txt");
+  EXPECT_EQ(summary.files().name(summary.read_twice()[0].file), "p007.txt");
+  EXPECT_EQ(summary.files().name(summary.read_twice()[0].first), "p003.txt");
 }
 
 }  // namespace
