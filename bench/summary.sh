@@ -2,9 +2,9 @@
 # A study's summary page beside its table: `vesk42 --summary` and `vesk42 --table` over the same
 # folder of saved results (100,000 by default, one in ten set aside), their times and their peak
 # memory, and the summary's memory over a tenth of the files. The summary keeps sums of a fixed
-# size, the list of records set aside and, to count a record read twice once, each record's
-# fingerprint with its file's name (some 240 bytes a record at its peak, measured), never the
-# records themselves.
+# size, the records set aside (24 bytes each) and, to count a record read twice once, each
+# record's fingerprint with its file's number (16 bytes), besides the folder's listing (the names'
+# bytes and an offset each); never a record, nor a name a record. Run it at 100000 and 1000000.
 # Prints the figures and exits with status 1 if the summary takes more than 1.2 times the
 # table's time.
 # Usage: bench/summary.sh BUILD_DIR [FILES]    (needs hyperfine and GNU time; Debian: apt-get

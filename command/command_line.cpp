@@ -50,6 +50,7 @@ struct Flags {
   bool table = false;
   bool summary = false;
   bool exporting = false;  ///< --export=FORMAT
+  bool spss = false;       ///< --export=spss
   bool ask_again = false;
   bool output = false;
   bool replace = false;
@@ -72,7 +73,7 @@ std::optional<std::string> taken_once(const WithArgument& option, bool given_bef
   return std::nullopt;
 }
 
-/// The mistake in --export's format, if there is one: r is the one there is.
+/// The mistake in --export's format, if there is one: r or spss.
 std::optional<std::string> export_mistake(const WithArgument& format, bool given_before) {
   if (!format.mistake.empty()) {
     return format.mistake;
@@ -80,8 +81,9 @@ std::optional<std::string> export_mistake(const WithArgument& format, bool given
   if (given_before) {
     return "only one --export may be given";
   }
-  if (format.value != "r") {
-    return "--export takes r, for an R script, not '" + std::string(format.value) + "'";
+  if (format.value != "r" && format.value != "spss") {
+    return "--export takes r, for an R script, or spss, for an SPSS or PSPP syntax file, not '" +
+           std::string(format.value) + "'";
   }
   return std::nullopt;
 }
@@ -174,7 +176,7 @@ std::optional<std::string> decide(const Flags& flags, std::vector<std::string>& 
     if (operands.empty()) {
       return "--export needs at least one result file or folder";
     }
-    line.mode = CommandLine::Mode::export_r;
+    line.mode = flags.spss ? CommandLine::Mode::export_spss : CommandLine::Mode::export_r;
     line.files = std::move(operands);
   }
   return std::nullopt;
@@ -202,6 +204,7 @@ CommandLine parse_command_line(const std::vector<std::string_view>& args) {
                format.given) {
       mistake = export_mistake(format, flags.exporting);
       flags.exporting = true;
+      flags.spss = format.value == "spss";
     } else if (const WithArgument into = option_with_argument(args, i, "--into"); into.given) {
       mistake = taken_once(into, flags.into, "--into", "folder");
       flags.into = true;

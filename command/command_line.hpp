@@ -9,7 +9,7 @@
 namespace vesk42 {
 
 struct CommandLine {
-  enum class Mode { interview, help, version, table, summary, export_r, wrong_usage };
+  enum class Mode { interview, help, version, table, summary, export_r, export_spss, wrong_usage };
   Mode mode = Mode::interview;
   std::string output;  ///< where the interview saves its result; "" for the usual file
   /// The file given by -o may replace one already there; without it, an existing record is

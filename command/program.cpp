@@ -23,7 +23,7 @@ constexpr std::string_view kHelp =
     "Usage: vesk42 [OPTION]...\n"
     "  or:  vesk42 --table FILE|FOLDER...\n"
     "  or:  vesk42 --summary FILE|FOLDER...\n"
-    "  or:  vesk42 --export=r FILE|FOLDER...\n"
+    "  or:  vesk42 --export=r|spss FILE|FOLDER...\n"
     "Administer the VESK-42 questionnaire on depression, anxiety and stress to one\n"
     "respondent at the console: a first name, a last name, the date, and 42 ratings\n"
     "from 0 to 3. Show the three scale scores with their severity bands and save the\n"
@@ -54,6 +54,8 @@ constexpr std::string_view kHelp =
     "      --export=r     read FILE... as --table does and write one R script to the\n"
     "                       standard output that, sourced, makes them the data\n"
     "                       frame vesk42, every column typed\n"
+    "      --export=spss  the same as one SPSS syntax file, which SPSS and PSPP run\n"
+    "                       to make the labelled data set and each scale's alpha\n"
     "  -h, --help         display this help and exit\n"
     "      --version      output version information and exit\n"
     "\n"
@@ -108,6 +110,8 @@ int run_mode(const CommandLine& line, std::istream& in, std::ostream& out, std::
       return finish(out, err, output_error, run_summary(line.files, out, err));
     case CommandLine::Mode::export_r:
       return finish(out, err, output_error, run_export(line.files, out, err));
+    case CommandLine::Mode::export_spss:
+      return finish(out, err, output_error, run_spss_export(line.files, out, err));
     case CommandLine::Mode::interview:
       break;
   }

@@ -13,6 +13,7 @@
 #include "interview/save_failure.hpp"
 #include "interview/typing.hpp"
 #include "platform/files.hpp"
+#include "questionnaire/answer_legend.hpp"
 #include "record/item_label.hpp"
 #include "record/result_text.hpp"
 #include "text/path.hpp"
@@ -34,10 +35,11 @@ void write_introduction(std::ostream& out, const Respondent& who) {
          "questionaire consisting of 42 questions examining DEPRESSION, \n ANXIETY & STRESS.\n";
   out << "\n Please answer the following questions regarding how you have felt consistently over "
          "the last 2 week period. Your answers MUST be a numeric value of 0 to 3. \n\n";
-  out << "Where 0 = Did not apply to me at all\n"
-      << "Where 1 = Applied to me to some degree, or some of the time\n"
-      << "Where 2 = Applied to me to a considerable degree, or a good part of time\n"
-      << "Where 3 = Applied to me very much, or most of the time\n\n\n";
+  for (std::size_t rating = 0; rating < kLegendLabels.size(); ++rating) {
+    out << "Where " << kLowestRating + static_cast<std::int32_t>(rating) << " = "
+        << kLegendLabels[rating] << '\n';
+  }
+  out << "\n\n";
 }
 
 /// Whether the respondent withdrew while the run waited for input.

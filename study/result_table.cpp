@@ -25,10 +25,41 @@ bool plain_text(std::string_view text) {
          std::ranges::none_of(text, [](char c) { return c != '\t' && (c >= 0 && c < ' '); });
 }
 
+}  // namespace
+
+std::string script_text(std::string_view text) {
+  return plain_text(text) ? std::string(text) : shown_name(text);
+}
+
+std::string_view first_name_of(const RunRecord& record) {
+  // A byte order mark before the first name is no part of it: an editor or a piped file put it
+  // there, and a spreadsheet would show it as a stray character.
+  std::string_view text = record.respondent.first_name.view();
+  if (text.starts_with(kByteOrderMark)) {
+    text.remove_prefix(kByteOrderMark.size());
+  }
+  return text;
+}
+
+int first_item_unanswered(const RunRecord& record) {
+  return record.stopped ? first_unanswered(*record.stopped) : static_cast<int>(kItemCount) + 1;
+}
+
+std::string out_of_range_text(const RunRecord& record) {
+  std::string text;
+  for (const int item : items_out_of_range(record.answers)) {
+    text += text.empty() ? "Q" : " Q";
+    append_decimal(text, item);
+  }
+  return text;
+}
+
+namespace {
+
 void append_text(std::string& row, std::string_view text, Cells cells = Cells::for_a_spreadsheet) {
   std::string field;
   if (cells == Cells::for_a_script) {
-    field = plain_text(text) ? std::string(text) : shown_name(text);
+    field = script_text(text);
   } else {
     if (!text.empty() && kFormulaStarts.find(text.front()) != std::string_view::npos) {
       field += '\'';
@@ -74,22 +105,15 @@ std::string table_row(std::string_view file, const RunRecord& record,
                       std::optional<std::int64_t> saved, const Counting& counting, Cells cells) {
   std::string row;
   append_text(row, file, cells);
-  // A byte order mark before the first name is no part of it: an editor or a piped file put it
-  // there, and a spreadsheet would show it as a stray character.
-  for (const Word* word :
-       {&record.respondent.first_name, &record.respondent.last_name, &record.respondent.date}) {
-    std::string_view text = word->view();
-    if (word == &record.respondent.first_name && text.starts_with(kByteOrderMark)) {
-      text.remove_prefix(kByteOrderMark.size());
-    }
+  for (const std::string_view text :
+       {first_name_of(record), record.respondent.last_name.view(), record.respondent.date.view()}) {
     row += ',';
     append_text(row, text, cells);
   }
   // An item never answered holds a 0 in the record that nobody typed, and a score or a band made
   // of such zeros is no respondent's: those cells stay empty, so that a spreadsheet averages in
   // nothing that was not answered.
-  const int unanswered =
-      record.stopped ? first_unanswered(*record.stopped) : static_cast<int>(kItemCount) + 1;
+  const int unanswered = first_item_unanswered(record);
   for (const Item& item : kItemBank) {
     row += ',';
     if (item.number < unanswered) {
@@ -113,13 +137,7 @@ std::string table_row(std::string_view file, const RunRecord& record,
     append_utc_time(row, *saved);
   }
   row += ',';
-  const char* gap = "";
-  for (const int item : items_out_of_range(record.answers)) {
-    row += gap;
-    row += 'Q';
-    append_decimal(row, item);
-    gap = " ";
-  }
+  row += out_of_range_text(record);
   row += ',';
   if (record.stopped) {
     row += 'Q';

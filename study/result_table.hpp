@@ -26,6 +26,19 @@ void write_table_header(std::ostream& out);
 /// diagnostics show a name where it holds a control character or bytes that are not UTF-8.
 enum class Cells { for_a_spreadsheet, for_a_script };
 
+/// `text` as a script's cell holds it: as stored where it is plain text (UTF-8, no control
+/// character but a tab), and as the diagnostics show a name otherwise.
+std::string script_text(std::string_view text);
+
+/// The first name as the table has it: without the byte order mark an editor put before it.
+std::string_view first_name_of(const RunRecord& record);
+
+/// The first item a record holds no answer to: one past the last where none stopped early.
+int first_item_unanswered(const RunRecord& record);
+
+/// The items answered outside 0 to 3, as the table lists them: "Q1 Q41".
+std::string out_of_range_text(const RunRecord& record);
+
 /// The row of `write_table_row`, without its record end.
 std::string table_row(std::string_view file, const RunRecord& record,
                       std::optional<std::int64_t> saved, const Counting& counting, Cells cells);

@@ -95,6 +95,14 @@ TEST(Summary, ReadsTheFilesTheTableReadsAndTellsTheSame) {
               std::string::npos)
         << unread;
   }
+  // The exports read the study as the table does, and tell the same: the syntax file's first
+  // reading, which measures its columns, tells nothing.
+  for (const std::string_view format : {"--export=r", "--export=spss"}) {
+    args.front() = format;
+    const Finished exported = run(program_command(), args, dir.path());
+    EXPECT_EQ(exported.status, table.status) << format;
+    EXPECT_EQ(exported.err, table.err) << format;
+  }
 }
 
 TEST(Summary, IsTheSamePageOnEverySystem) {
