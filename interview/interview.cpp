@@ -35,11 +35,18 @@ void write_introduction(std::ostream& out, const Respondent& who) {
          "questionaire consisting of 42 questions examining DEPRESSION, \n ANXIETY & STRESS.\n";
   out << "\n Please answer the following questions regarding how you have felt consistently over "
          "the last 2 week period. Your answers MUST be a numeric value of 0 to 3. \n\n";
+  // Written at once: four numbers formatted by the stream would cost an ordinary run's start.
+  static_assert(kHighestRating < 10, "each rating is one digit");
+  std::string legend;
   for (std::size_t rating = 0; rating < kLegendLabels.size(); ++rating) {
-    out << "Where " << kLowestRating + static_cast<std::int32_t>(rating) << " = "
-        << kLegendLabels[rating] << '\n';
+    legend += "Where ";
+    legend += static_cast<char>('0' + kLowestRating + static_cast<std::int32_t>(rating));
+    legend += " = ";
+    legend += kLegendLabels[rating];
+    legend += '\n';
   }
-  out << "\n\n";
+  legend += "\n\n";
+  out << legend;
 }
 
 /// Whether the respondent withdrew while the run waited for input.
