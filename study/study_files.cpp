@@ -7,12 +7,12 @@
 namespace vesk42 {
 
 std::size_t StudyFiles::add(NameList files) {
+  // An empty listing is kept too: the last listing is always the one taken on last. A number
+  // names the last list whose first it is not below, which an empty one never is.
   const std::size_t first = count_;
-  if (!files.empty()) {
-    count_ += files.size();
-    firsts_.push_back(first);
-    lists_.push_back(std::move(files));
-  }
+  count_ += files.size();
+  firsts_.push_back(first);
+  lists_.push_back(std::move(files));
   return first;
 }
 

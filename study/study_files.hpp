@@ -21,7 +21,7 @@ class StudyFiles {
   std::size_t size() const { return count_; }
   /// The file numbered `number`, as it was read.
   std::string name(std::size_t number) const;
-  /// Whether `file` is one of the last listing's files.
+  /// Whether `file` is one of the files of the listing taken on last, which may have none.
   bool last_listed(std::string_view file) const;
 
  private:

@@ -115,6 +115,14 @@ TEST(RecordsSeen, ACopyIsNamedByTheFirstFileOfItsRecordInAnyListing) {
   EXPECT_FALSE(copy.counted);
   EXPECT_EQ(copy.same_record_as, "single.txt");
   EXPECT_EQ(seen.counting_of(other, 3, files).same_record_as, "rooms/a/p2.txt");
+  // A listing that found nothing is the last one all the same: no file of the one before is in
+  // it, and the numbers go on.
+  EXPECT_TRUE(files.last_listed("rooms/b/p1.txt"));
+  EXPECT_EQ(files.add(NameList("rooms/b/")), 4U);
+  EXPECT_FALSE(files.last_listed("rooms/b/p1.txt"));
+  EXPECT_EQ(files.add("after.txt"), 4U);
+  EXPECT_EQ(files.name(4), "after.txt");
+  EXPECT_EQ(files.name(3), "rooms/b/p1.txt");
 }
 
 TEST(RecordsSeen, AnyFieldChangedIsAnotherRecord) {
