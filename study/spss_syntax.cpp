@@ -75,7 +75,7 @@ std::array<Variable, kSpssVariables> variables() {
 
 /// The order the cells lie in along a line: `counted` first, so that no line of the data can
 /// begin as END DATA does, then the others in the data set's order.
-std::array<std::size_t, kSpssVariables> line_order() {
+constexpr std::array<std::size_t, kSpssVariables> line_order() {
   std::array<std::size_t, kSpssVariables> order{};
   order[0] = kCounted;
   std::size_t at = 1;
@@ -86,6 +86,7 @@ std::array<std::size_t, kSpssVariables> line_order() {
   }
   return order;
 }
+constexpr std::array<std::size_t, kSpssVariables> kLineOrder = line_order();
 
 /// `text` inside one of the syntax's double-quoted strings.
 std::string quoted(std::string_view text) {
@@ -183,6 +184,13 @@ SpssRow spss_row(std::string_view file, const RunRecord& record, std::optional<s
   return row;
 }
 
+SpssLayout::SpssLayout() {
+  const auto all = variables();
+  for (std::size_t variable = 0; variable < kSpssVariables; ++variable) {
+    widths_[variable] = all[variable].least_width;
+  }
+}
+
 void SpssLayout::measure(const SpssRow& row) {
   for (std::size_t variable = 0; variable < kSpssVariables; ++variable) {
     widths_[variable] = std::max(widths_[variable], row.cells[variable].size());
@@ -201,14 +209,13 @@ void SpssLayout::write_start(std::ostream& out) const {
          "DATA LIST FIXED RECORDS=1\n /";
   std::array<std::size_t, kSpssVariables> starts{};
   std::size_t column = 1;
-  for (const std::size_t variable : line_order()) {
+  for (const std::size_t variable : kLineOrder) {
     starts[variable] = column;
-    column += std::max(widths_[variable], all[variable].least_width) + 1;
+    column += widths_[variable] + 1;
   }
   for (std::size_t variable = 0; variable < kSpssVariables; ++variable) {
-    const std::size_t width = std::max(widths_[variable], all[variable].least_width);
     out << (variable == 0 ? "" : "\n  ") << all[variable].name << ' ' << starts[variable] << '-'
-        << starts[variable] + width - 1;
+        << starts[variable] + widths_[variable] - 1;
     switch (all[variable].kind) {
       case Kind::text:
         out << " (A)";
@@ -227,11 +234,10 @@ void SpssLayout::write_start(std::ostream& out) const {
 }
 
 bool SpssLayout::write_row(std::ostream& out, const SpssRow& row) const {
-  const auto all = variables();
   std::string line;
-  for (const std::size_t variable : line_order()) {
+  for (const std::size_t variable : kLineOrder) {
     const std::string& cell = row.cells[variable];
-    const std::size_t width = std::max(widths_[variable], all[variable].least_width);
+    const std::size_t width = widths_[variable];
     if (cell.size() > width) {
       return false;
     }

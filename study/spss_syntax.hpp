@@ -36,6 +36,8 @@ SpssRow spss_row(std::string_view file, const RunRecord& record, std::optional<s
 /// first is written, so that no cell is cut to a width guessed.
 class SpssLayout {
  public:
+  /// Columns as narrow as each variable's input format allows.
+  SpssLayout();
   /// Widens the columns to hold `row`.
   void measure(const SpssRow& row);
   /// The syntax up to the data: what the file is, and the DATA LIST of every variable's columns.
@@ -47,7 +49,7 @@ class SpssLayout {
   static void write_end(std::ostream& out);
 
  private:
-  std::array<std::size_t, kSpssVariables> widths_{};
+  std::array<std::size_t, kSpssVariables> widths_{};  ///< each variable's, in bytes
 };
 
 }  // namespace vesk42

@@ -34,6 +34,30 @@ TEST(SummaryPage, ARecordReadTwiceIsListedWithTheFileItWasFirstReadFrom) {
             std::string::npos);
 }
 
+// A large study's lists are handed on as the page is written: every record set aside is listed
+// once, in order, and the page ends once.
+TEST(SummaryPage, ListsLongerThanThePageHeldAtOnceAreWrittenWhole) {
+  StudySummary summary;
+  RunRecord ended = record_of(all(1));
+  constexpr int kEnded = 3000;  // some 300 KB of rows
+  for (int record = 0; record < kEnded; ++record) {
+    ended.stopped = EarlyEnd{1 + record % 42, StopReason::input_ended, 0};
+    ended.respondent.first_name = "Resp" + std::to_string(record);
+    summary.add("e" + std::to_string(record) + ".txt", ended, std::nullopt);
+  }
+  const std::string text = page_of(summary);
+  std::size_t at = 0;
+  for (int record = 0; record < kEnded; ++record) {
+    const std::string row = "<tr><td><span class='file'>e" + std::to_string(record) + ".txt</span>";
+    const std::size_t found = text.find(row, at);
+    ASSERT_NE(found, std::string::npos) << record;
+    EXPECT_EQ(text.find(row, found + 1), std::string::npos) << record;
+    at = found;
+  }
+  EXPECT_EQ(text.find("</html>"), text.size() - std::string("</html>\n").size());
+  EXPECT_EQ(text.find("<!DOCTYPE html>"), 0U);
+}
+
 // An item is marked low by its figure as printed: one whose corrected item–total r is 0.2950 to
 // 0.2999 reads 0.30, which is not below 0.30, and is not marked.
 TEST(SummaryPage, AnItemWhoseFigureReadsThePointThirtyIsNotMarkedLow) {
